@@ -1,0 +1,90 @@
+// The machine's console: a byte-oriented DOS console on top of the host
+// terminal. Keys arrive as the bytes a DOS/V console sends (special keys as
+// NUL + scan code); output is CP932 bytes, converted to UTF-8 (with the
+// PC-9801 private sequences turned into their xterm equivalents) when the
+// locale's codeset is UTF-8, and passed unchanged otherwise. The terminal is
+// given back at every end: normal exit, exit(), a signal, an exception.
+//
+// Key translation (host sequence -> DOS bytes):
+//   arrows Up/Down/Left/Right -> 00 48 / 00 50 / 00 4B / 00 4D
+//   Home 00 47, End 00 4F, PgUp 00 49, PgDn 00 51, Insert 00 52,
+//   F1..F10 -> 00 3B .. 00 44, Backspace (7F) -> 08, Delete -> 7F,
+//   a lone ESC -> 1B after a short pause; ESC + other byte and every other
+//   byte pass unchanged. In a UTF-8 locale typed text becomes CP932.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace dos::con {
+
+// Puts the terminal in raw mode (no echo, no signals, no CR translation) when
+// standard input is a terminal; installs the restore handlers. Idempotent.
+// When stdin is not a terminal, keys are read from it unchanged.
+void init();
+
+// Gives the terminal back (cooked mode, cursor shown). Safe to call twice.
+void restore();
+
+// Around an outside program: back to cooked mode, then raw again.
+void suspend();
+void resume();
+
+// Waits up to TIMEOUT_MS (negative: forever) for a key byte, in poll(), never
+// busy-waiting. Returns the byte (0..255) or -1 when none came in time.
+// Returns -2 at end of input (hang-up or end of a non-tty stdin).
+int read_byte(int timeout_ms);
+
+// Blocks for the next key byte (-2 at end of input).
+inline int read_byte() { return read_byte(-1); }
+
+// True when a key byte is waiting (no wait).
+bool key_ready();
+
+// Writes bytes to the screen (buffered; flushed before every key wait,
+// before an outside program and at every end).
+void write(const char* p, std::size_t n);
+inline void write(std::string_view s) { write(s.data(), s.size()); }
+void flush();
+
+// The system's own line input, echoed: a cooked-mode line read of at most
+// MAX_LEN bytes (further bytes of the line are dropped), without the line end.
+// Typed text reaches the program in CP932.
+std::string read_line(std::size_t max_len);
+
+// True when the output is converted to UTF-8 (locale codeset UTF-8).
+bool utf8_output();
+
+// ---- test hooks: replace the keyboard and the screen sink.
+// SOURCE(timeout_ms) returns a byte, -1 for none in time, -2 at end of input.
+void set_key_source(std::function<int(int timeout_ms)> source);
+void set_screen_sink(std::function<void(const char*, std::size_t)> sink);
+void reset_hooks();
+
+// Stateful CP932 -> UTF-8 converter of the output path (exposed for tests):
+// a double-byte character split across two calls still converts; invalid
+// bytes become U+FFFD.
+class OutputTranslator {
+ public:
+  std::string feed(std::string_view bytes);
+  std::string finish();  // flushes a dangling lead byte as U+FFFD
+ private:
+  std::string pending_;
+};
+
+// Key translator of the input path (exposed for tests): host terminal bytes
+// in, DOS console bytes out. A lone ESC is held until flush_escape().
+class KeyTranslator {
+ public:
+  explicit KeyTranslator(bool utf8_input);
+  std::string feed(std::string_view host_bytes);
+  std::string flush_escape();  // called after the pause following an ESC
+  bool holding() const;
+ private:
+  bool utf8_;
+  std::string pending_;
+};
+
+}  // namespace dos::con

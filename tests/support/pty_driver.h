@@ -1,0 +1,63 @@
+// Runs a real program of the project under a pseudo-terminal and drives it
+// key by key: bytes in, screen model (and the raw byte stream) out.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen_model.h"
+
+namespace vt {
+
+// Directory of the built programs (<build>/bin).
+std::string bin_dir();
+
+// Creates a fresh machine with "vornrun --init" in a new temporary directory
+// and returns its path. Removed by remove_tree when the test is done.
+std::string fresh_machine();
+void remove_tree(const std::string& path);
+
+// Reads / writes a host file whole (bytes unchanged).
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+
+class PtyDriver {
+ public:
+  // Starts ARGV[0] (a host path) with the host environment plus ENV (LANG=C
+  // unless ENV says otherwise) in CWD (empty: unchanged), on a ROWS x COLS
+  // pseudo-terminal.
+  PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const std::string& cwd = "", int rows = 25, int cols = 80);
+  ~PtyDriver();  // kills the program if it still runs
+
+  void send(std::string_view bytes);
+  // Reads output until TEXT shows on the screen (or, for wait_output, in the
+  // byte stream since the last mark) or TIMEOUT_MS passes; false on timeout.
+  bool wait_screen(std::string_view text, int timeout_ms = 10000);
+  bool wait_output(std::string_view text, int timeout_ms = 10000);
+  // Reads output until nothing new comes for QUIET_MS.
+  void settle(int quiet_ms = 200, int timeout_ms = 10000);
+  // Marks the current end of the byte stream for wait_output / output_since_mark.
+  void mark();
+  std::string output_since_mark() const;
+  const std::string& output() const { return output_; }
+
+  ScreenModel& screen() { return screen_; }
+  // Waits for the program to end; its exit status, or -1 on timeout.
+  int wait_exit(int timeout_ms = 10000);
+  bool running();
+
+ private:
+  int fd_ = -1;
+  int pid_ = -1;
+  int status_ = -1;
+  bool exited_ = false;
+  std::string output_;
+  std::size_t mark_ = 0;
+  ScreenModel screen_;
+  bool pump(int timeout_ms);
+};
+
+}  // namespace vt
