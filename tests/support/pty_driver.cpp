@@ -1,0 +1,262 @@
+// Runs a program of the project on a pseudo-terminal: keys go in as bytes,
+// everything it writes is kept as a byte stream and fed to a screen model.
+// Reading is poll()-based; nothing here sleeps for a fixed time.
+#include "pty_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vt {
+
+namespace {
+
+// Monotonic milliseconds. (<chrono> cannot be used here: its micro sign has
+// no Shift_JIS form, and every source is compiled for Shift_JIS.)
+long long now_ms() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+int remaining_ms(long long deadline) {
+  long long left = deadline - now_ms();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// Runs ARGV (no shell) and returns its exit status, or -1 when it could not
+// be started or was killed.
+int run_program(const std::vector<std::string>& argv) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string temp_root() {
+  const char* t = std::getenv("TMPDIR");
+  return t && *t ? t : "/tmp";
+}
+
+}  // namespace
+
+std::string bin_dir() { return VORN_BIN_DIR; }
+
+std::string fresh_machine() {
+  std::string templ = temp_root() + "/vorn-test-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("fresh_machine: cannot create a temporary directory");
+  const std::string dir = buf.data();
+  const std::string vornrun = bin_dir() + "/vornrun";
+  if (access(vornrun.c_str(), X_OK) != 0) {
+    remove_tree(dir);
+    throw std::runtime_error("fresh_machine: " + vornrun + " is not built; cannot create a machine");
+  }
+  const int status = run_program({vornrun, "--init", dir});
+  if (status != 0) {
+    remove_tree(dir);
+    throw std::runtime_error("fresh_machine: vornrun --init " + dir + " failed with status " +
+                             std::to_string(status));
+  }
+  return dir;
+}
+
+void remove_tree(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("read_file: cannot open " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("write_file: cannot create " + path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("write_file: cannot write " + path);
+}
+
+PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                     const std::string& cwd, int rows, int cols)
+    : screen_(rows, cols) {
+  if (argv.empty()) throw std::runtime_error("PtyDriver: no program given");
+  struct winsize ws = {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
+  if (pid < 0) throw std::runtime_error(std::string("PtyDriver: forkpty failed: ") + std::strerror(errno));
+  if (pid == 0) {
+    // The byte stream is compared as sent: no locale conversion unless the
+    // test asks for one.
+    if (!env.count("LC_ALL")) unsetenv("LC_ALL");
+    if (!env.count("LC_CTYPE")) unsetenv("LC_CTYPE");
+    if (!env.count("LANG")) setenv("LANG", "C", 1);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+      std::fprintf(stderr, "PtyDriver: cannot enter %s\n", cwd.c_str());
+      _exit(126);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    std::fprintf(stderr, "PtyDriver: cannot start %s: %s\n", argv[0].c_str(), std::strerror(errno));
+    _exit(127);
+  }
+  fd_ = master;
+  pid_ = pid;
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyDriver::~PtyDriver() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (fd_ >= 0) close(fd_);
+}
+
+void PtyDriver::send(std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The program is not reading yet; drain its output meanwhile so that
+      // neither side blocks the other.
+      pump(50);
+      continue;
+    }
+    return;  // the program is gone
+  }
+}
+
+// Waits up to TIMEOUT_MS for output and takes all that is there. True when
+// something was read.
+bool PtyDriver::pump(int timeout_ms) {
+  if (fd_ < 0) return false;
+  struct pollfd pfd = {fd_, POLLIN, 0};
+  int r = poll(&pfd, 1, timeout_ms);
+  if (r <= 0) return false;
+  bool got = false;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      output_.append(buf, static_cast<std::size_t>(n));
+      screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      got = true;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    // EIO or end: the program has closed the terminal.
+    close(fd_);
+    fd_ = -1;
+    break;
+  }
+  return got;
+}
+
+bool PtyDriver::wait_screen(std::string_view text, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (screen_.find(text) != 0) return true;
+    if (fd_ < 0 || now_ms() >= deadline) return false;
+    pump(remaining_ms(deadline));
+  }
+}
+
+bool PtyDriver::wait_output(std::string_view text, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (output_.find(text, mark_) != std::string::npos) return true;
+    if (fd_ < 0 || now_ms() >= deadline) return false;
+    pump(remaining_ms(deadline));
+  }
+}
+
+void PtyDriver::settle(int quiet_ms, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  while (fd_ >= 0 && now_ms() < deadline) {
+    int wait = remaining_ms(deadline);
+    if (!pump(wait < quiet_ms ? wait : quiet_ms)) return;
+  }
+}
+
+void PtyDriver::mark() { mark_ = output_.size(); }
+
+std::string PtyDriver::output_since_mark() const { return output_.substr(mark_ < output_.size() ? mark_ : output_.size()); }
+
+int PtyDriver::wait_exit(int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (!running()) {
+      // Take what the program wrote before it ended.
+      while (pump(0)) {
+      }
+      if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+      return 128 + WTERMSIG(status_);
+    }
+    if (now_ms() >= deadline) return -1;
+    // Keep its output flowing so it cannot block on a full terminal; poll
+    // wakes when it writes or closes the terminal, otherwise check again soon.
+    const int left = remaining_ms(deadline);
+    if (fd_ >= 0) {
+      pump(left < 20 ? left : 20);
+    } else {
+      struct timespec ts = {0, 5 * 1000 * 1000};
+      nanosleep(&ts, nullptr);
+    }
+  }
+}
+
+bool PtyDriver::running() {
+  if (exited_ || pid_ <= 0) return false;
+  int status = 0;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    exited_ = true;
+    status_ = status;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vt
