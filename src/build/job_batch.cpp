@@ -215,7 +215,7 @@ void command_lines(Job& j, Session& s, const build::MakeTarget& t) {
       make_job(j, s, t);
       break;
     case kCmdRemake:
-      if (t.state == TargetState::kNotPlain) {
+      if (t.state == TargetState::kNotPlain || t.state == TargetState::kNotText) {
         s.cfg.cursor_index = s.ml.saved_main_index;
         break;
       }

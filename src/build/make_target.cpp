@@ -17,9 +17,11 @@ void read_make_target(const Session& s, MakeTarget& t) {
     t.state = TargetState::kUnreadable;
     return;
   }
-  // A first line that is not text makes the second one meaningless too.
-  const bool has_line2 = head.first_state != LineRead::kBinary &&
-                         (head.second_state == LineRead::kLine || head.second_state == LineRead::kTooLong);
+  if (head.first_state == LineRead::kBinary || head.second_state == LineRead::kBinary) {
+    t.state = TargetState::kNotText;
+    return;
+  }
+  const bool has_line2 = head.second_state == LineRead::kLine || head.second_state == LineRead::kTooLong;
   const char* line = head.second;
   const char* blank = has_line2 ? std::strchr(line, ' ') : nullptr;
   if (blank == nullptr) {
@@ -64,6 +66,9 @@ void report_make_target(const MakeTarget& t) {
       return;
     case TargetState::kNoTarget:
       compose(text, sizeof text - 1, "［%sに出力ファイルの行が有りません！］", t.makefile);
+      break;
+    case TargetState::kNotText:
+      compose(text, sizeof text - 1, "［%sはメイクファイルでは有りません！］", t.makefile);
       break;
     case TargetState::kNotPlain:
       compose(text, sizeof text - 1, "［%sの出力ファイル名が正しく有りません！］", t.makefile);

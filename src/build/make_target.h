@@ -11,7 +11,8 @@ namespace vorn::build {
 enum class TargetState {
   kOk,
   kUnreadable,  // the makefile could not be opened
-  kNoTarget,    // empty, one line only, binary, or no blank in the dependency line
+  kNoTarget,    // empty, one line only, or no blank in the dependency line
+  kNotText,     // binary bytes in the head of the file
   kNotPlain,    // the text before the blank is not a plain DOS path
 };
 
