@@ -55,6 +55,10 @@ std::int16_t show_message(int column, int row, const char* text, int colour, int
 // KeyCode: byte 0x01-0xFF; 0x100 + b for ESC b; 0x200 + b for NUL b.
 using KeyCode = std::int16_t;
 KeyCode get_key();
+// True when the last key read found the end of input (the terminal hung up
+// or the key stream ran out): get_key then returns Ctrl-C, and loops that
+// ignore Ctrl-C must end by themselves instead of waiting forever.
+bool input_ended();
 
 // Key values VORN acts on.
 enum : KeyCode {

@@ -14,6 +14,8 @@ constexpr int kNulPrefix = 0x200;
 constexpr int kNoByte = -1;
 constexpr int kEndOfInput = -2;
 
+bool g_input_ended = false;
+
 // The next byte, waiting as long as it takes. At end of input (the terminal
 // hung up, or keys came from a file that is used up) no key will ever come:
 // this is reported as -2 so that the caller can turn it into Ctrl-C, which
@@ -21,7 +23,9 @@ constexpr int kEndOfInput = -2;
 int next_byte() {
   for (;;) {
     int b = dos::con::read_byte(-1);
-    if (b != kNoByte) return b;
+    if (b == kNoByte) continue;
+    g_input_ended = b == kEndOfInput;
+    return b;
   }
 }
 }  // namespace
@@ -38,6 +42,8 @@ KeyCode get_key() {
   }
   return static_cast<KeyCode>(b);
 }
+
+bool input_ended() { return g_input_ended; }
 
 bool is_up_key(KeyCode k) {
   return k == 'A' || k == 'a' || k == kKeyEscUp || k == kKey98Up || k == kKeyUp;

@@ -55,7 +55,8 @@ std::int16_t edit_line(Console& c, int column, int row, int colour, char* text, 
     move_to(row, column + static_cast<int>(k));
     const KeyCode key = get_key();
     if (key == kKeyReturn) break;
-    if (is_home_key(key)) {
+    // No more keys will come: end as HOME does rather than wait forever.
+    if (is_home_key(key) || (key == kKeyCtrlC && input_ended())) {
       result = 1;
       break;
     }
