@@ -1,0 +1,52 @@
+// The pseudo-terminal driver against a tiny shell program: keys in, screen
+// and byte stream out, exit status back.
+#include <gtest/gtest.h>
+
+#include "pty_driver.h"
+
+using vt::PtyDriver;
+
+TEST(PtyDriver, ScreenKeysAndExitStatus) {
+  PtyDriver p({"/bin/sh", "-c",
+               "printf '\\033[3;4Hready'; read x; printf '\\033[5;1Hgot %s/%s' \"$x\" \"$LANG\"; exit 3"},
+              {});
+  ASSERT_TRUE(p.wait_screen("ready"));
+  EXPECT_EQ(p.screen().text(3, 4, 5), "ready");
+  p.mark();
+  p.send("abc\r");
+  ASSERT_TRUE(p.wait_output("got abc/C"));
+  EXPECT_NE(p.output_since_mark().find("got abc/C"), std::string::npos);
+  EXPECT_EQ(p.wait_exit(), 3);
+  EXPECT_FALSE(p.running());
+  EXPECT_EQ(p.screen().text(5, 1, 9), "got abc/C");
+}
+
+TEST(PtyDriver, EnvironmentWorkingDirectoryAndSize) {
+  PtyDriver p({"/bin/sh", "-c", "printf '%s|%s|' \"$LANG\" \"$VORN_X\"; pwd; stty size"},
+              {{"LANG", "ja_JP.SJIS"}, {"VORN_X", "y"}}, "/tmp", 24, 100);
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_NE(p.output().find("ja_JP.SJIS|y|/tmp"), std::string::npos);
+  EXPECT_NE(p.output().find("24 100"), std::string::npos);
+}
+
+TEST(PtyDriver, TimeoutsAreReportedAndTheProgramIsKilled) {
+  auto p = std::make_unique<PtyDriver>(std::vector<std::string>{"/bin/sh", "-c", "printf x; exec sleep 600"},
+                                       std::map<std::string, std::string>{});
+  ASSERT_TRUE(p->wait_output("x"));
+  EXPECT_FALSE(p->wait_screen("never", 100));
+  EXPECT_EQ(p->wait_exit(100), -1);
+  EXPECT_TRUE(p->running());
+  p.reset();  // must not wait for the sleep
+  SUCCEED();
+}
+
+TEST(TestFiles, WriteReadRemove) {
+  char templ[] = "/tmp/vorn-files-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  const std::string dir = templ;
+  const std::string bytes("a\0b\r\n\x83\x5c", 7);
+  vt::write_file(dir + "/f.bin", bytes);
+  EXPECT_EQ(vt::read_file(dir + "/f.bin"), bytes);
+  vt::remove_tree(dir);
+  EXPECT_THROW(vt::read_file(dir + "/f.bin"), std::runtime_error);
+}
