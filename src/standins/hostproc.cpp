@@ -1,0 +1,176 @@
+// Host process and text helpers of the stand-ins (see hostproc.h).
+#include "hostproc.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace standin {
+
+namespace {
+
+std::vector<char*> c_argv(const std::vector<std::string>& argv) {
+  std::vector<char*> v;
+  for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
+  v.push_back(nullptr);
+  return v;
+}
+
+bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+int run(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+        std::string* captured) {
+  if (argv.empty()) return 127;
+  int fds[2] = {-1, -1};
+  if (captured && pipe2(fds, O_CLOEXEC) != 0) return 127;
+  pid_t pid = fork();
+  if (pid < 0) {
+    if (captured) {
+      close(fds[0]);
+      close(fds[1]);
+    }
+    return 127;
+  }
+  if (pid == 0) {
+    if (captured) {
+      dup2(fds[1], 1);
+      dup2(fds[1], 2);
+    }
+    for (const auto& e : extra_env) putenv(const_cast<char*>(e.c_str()));
+    auto v = c_argv(argv);
+    execvp(v[0], v.data());
+    _exit(127);
+  }
+  if (captured) {
+    close(fds[1]);
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n > 0) {
+        captured->append(buf, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        break;
+      }
+    }
+    close(fds[0]);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 127;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 127;
+}
+
+void exec_replace(const std::vector<std::string>& argv) {
+  if (argv.empty()) return;
+  auto v = c_argv(argv);
+  execvp(v[0], v.data());
+}
+
+bool on_host_path(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0;
+  const char* path = getenv("PATH");
+  const char* p = (path && *path) ? path : "/usr/bin:/bin";
+  for (;;) {
+    const char* colon = std::strchr(p, ':');
+    std::size_t len = colon ? static_cast<std::size_t>(colon - p) : std::strlen(p);
+    std::string full = len ? std::string(p, len) : std::string(".");
+    full += '/';
+    full += name;
+    struct stat st;
+    if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(full.c_str(), X_OK) == 0) return true;
+    if (!colon) return false;
+    p = colon + 1;
+  }
+}
+
+std::string base_name(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string dos_upper(const std::string& s) {
+  std::string r = s;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(r[i]);
+    if (lead_byte(c) && i + 1 < r.size()) {
+      ++i;  // the trail byte may look like a lower-case letter
+    } else if (c >= 'a' && c <= 'z') {
+      r[i] = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return r;
+}
+
+std::string extension(const std::string& name) {
+  std::string b = base_name(name);
+  std::size_t dot = b.find_last_of('.');
+  return dot == std::string::npos ? std::string() : dos_upper(b.substr(dot + 1));
+}
+
+std::string utf8_to_cp932(const std::string& s) {
+  bool ascii = true;
+  for (unsigned char c : s) ascii = ascii && c < 0x80;
+  if (ascii) return s;
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return s;
+  std::string out;
+  char* in = const_cast<char*>(s.data());
+  std::size_t in_left = s.size();
+  char buf[1024];
+  while (in_left > 0) {
+    char* o = buf;
+    std::size_t o_left = sizeof buf;
+    std::size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+    out.append(buf, static_cast<std::size_t>(o - buf));
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      // Skip one undecodable character (all of a UTF-8 sequence's bytes).
+      out.push_back('?');
+      ++in;
+      --in_left;
+      while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
+        ++in;
+        --in_left;
+      }
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string cut_sjis(const std::string& s, std::size_t max) {
+  if (s.size() <= max) return s;
+  std::size_t i = 0;
+  while (i < max) {
+    std::size_t w = lead_byte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    if (i + w > max) break;
+    i += w;
+  }
+  return s.substr(0, i);
+}
+
+std::string own_dir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "";
+  std::string p(buf, static_cast<std::size_t>(n));
+  std::size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? "" : p.substr(0, slash);
+}
+
+}  // namespace standin

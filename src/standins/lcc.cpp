@@ -1,0 +1,208 @@
+// LCC on this host: compiles and links C with the host C compiler.
+//
+//   LCC [options] -o OUT.EXE a.c b.obj ...   link a host program named OUT.EXE
+//   LCC [options] -c [OUT.OBJ] a.c ...       compile only; an .OBJ argument
+//                                            names the object of the source after it
+//
+// Sources are Shift_JIS, as on the DOS side, and so are string literals in
+// the program built. The report goes to standard output (a batch file sends
+// it to ERR.TXT) in the form lcc_diag.h describes. Assembler sources cannot
+// be assembled here and are reported as such.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hostproc.h"
+#include "lcc_diag.h"
+
+namespace {
+
+using standin::dos_upper;
+using standin::extension;
+
+enum class Kind { kC, kObject, kAssembler, kOther };
+
+struct Input {
+  Kind kind;
+  std::string path;
+  std::string object;  // -c: where its object goes
+};
+
+Kind kind_of(const std::string& path) {
+  std::string ext = extension(path);
+  if (ext == "C") return Kind::kC;
+  if (ext == "OBJ" || ext == "O") return Kind::kObject;
+  if (ext == "A86" || ext == "ASM") return Kind::kAssembler;
+  return Kind::kOther;
+}
+
+// An option the host compiler understands the same way.
+bool passed_through(const std::string& a) {
+  return a.rfind("-D", 0) == 0 || a.rfind("-U", 0) == 0 || a.rfind("-I", 0) == 0 ||
+         a.rfind("-O", 0) == 0 || a == "-g" || a.rfind("-l", 0) == 0;
+}
+
+// The settings file beside the program: one option per line.
+std::vector<std::string> settings_options() {
+  std::vector<std::string> opts;
+  std::ifstream in(standin::own_dir() + "/_LCC");
+  std::string line;
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    std::size_t s = line.find_first_not_of(" \t");
+    if (s == std::string::npos || line[s] == '#') continue;
+    line = line.substr(s);
+    if (passed_through(line) && line.rfind("-I", 0) != 0) opts.push_back(line);
+  }
+  return opts;
+}
+
+std::string without_extension(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return path.substr(0, dot);
+  return path;
+}
+
+void say(const std::string& line) { std::fputs((standin::cut_sjis(line, standin::kMaxReportLine) + "\r\n").c_str(), stdout); }
+
+std::string host_compiler() {
+  const char* names[] = {"cc", "gcc"};
+  for (const char* n : names) {
+    if (standin::on_host_path(n)) return n;
+  }
+  return "cc";
+}
+
+std::vector<std::string> base_command() {
+  std::vector<std::string> cmd = {host_compiler(),
+                                  "-std=gnu89",
+                                  "-finput-charset=CP932",
+                                  "-fexec-charset=CP932",
+                                  "-fdiagnostics-color=never",
+                                  "-fno-diagnostics-show-caret",
+                                  "-fno-diagnostics-show-option",
+                                  "-fno-show-column"};
+  for (const auto& o : settings_options()) cmd.push_back(o);
+  return cmd;
+}
+
+// Runs the host compiler and prints its report; true when it succeeded.
+bool compile(const std::vector<std::string>& cmd) {
+  std::string output;
+  int status = standin::run(cmd, {"LC_ALL=C"}, &output);
+  std::vector<std::string> report = standin::rewrite_diagnostics(output);
+  for (const auto& line : report) say(line);
+  if (status == 127) {
+    say("LCC : ホストの C コンパイラ (cc) が見つかりません");
+    return false;
+  }
+  if (status != 0 && report.empty()) say("LCC : コンパイルに失敗しました");
+  return status == 0;
+}
+
+int usage() {
+  say("使い方 : LCC [-c] [-o 出力ファイル] ソース.C ... [オブジェクト.OBJ ...]");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool compile_only = false;
+  std::string output;
+  std::string pending_object;
+  std::vector<std::string> options;
+  std::vector<Input> inputs;
+  bool ok = true;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-c") {
+      compile_only = true;
+    } else if (a == "-o" && i + 1 < argc) {
+      output = argv[++i];
+    } else if (a.rfind("-o", 0) == 0 && a.size() > 2) {
+      output = a.substr(2);
+    } else if (!a.empty() && a[0] == '-') {
+      if (passed_through(a)) {
+        options.push_back(a);
+      } else {
+        say("LCC : オプション " + a + " はこのホストでは無視します");
+      }
+    } else {
+      Input in{kind_of(a), a, ""};
+      if (in.kind == Kind::kObject && compile_only) {
+        pending_object = a;  // names the object of the next source
+        continue;
+      }
+      if (compile_only) {
+        in.object = pending_object;
+        pending_object.clear();
+      }
+      inputs.push_back(in);
+    }
+  }
+  if (inputs.empty() && pending_object.empty()) return usage();
+  if (!pending_object.empty()) {
+    say("LCC : " + dos_upper(standin::base_name(pending_object)) + " を作るソースが指定されていません");
+    ok = false;
+  }
+  for (const auto& in : inputs) {
+    if (in.kind == Kind::kAssembler) {
+      say("LCC : " + dos_upper(standin::base_name(in.path)) +
+          " : アセンブラソースはこのホストではアセンブルできません");
+      ok = false;
+    }
+  }
+
+  std::vector<std::string> cmd = base_command();
+  for (const auto& o : options) cmd.push_back(o);
+
+  if (compile_only) {
+    for (const auto& in : inputs) {
+      if (in.kind != Kind::kC) continue;
+      std::string object = !in.object.empty() ? in.object
+                           : !output.empty()  ? output
+                                              : dos_upper(standin::base_name(without_extension(in.path))) + ".OBJ";
+      std::vector<std::string> c = cmd;
+      for (const char* s : {"-c", "-x", "c"}) c.push_back(s);
+      c.push_back(in.path);
+      c.push_back("-o");
+      c.push_back(object);
+      ok = compile(c) && ok;
+    }
+    std::fflush(stdout);
+    return ok ? 0 : 1;
+  }
+
+  if (!ok) {
+    std::fflush(stdout);
+    return 1;
+  }
+  if (output.empty()) output = dos_upper(standin::base_name(without_extension(inputs.front().path))) + ".EXE";
+  bool c_mode = false;
+  for (const auto& in : inputs) {
+    bool is_c = in.kind == Kind::kC;
+    if (is_c != c_mode) {
+      cmd.push_back("-x");
+      cmd.push_back(is_c ? "c" : "none");
+      c_mode = is_c;
+    }
+    cmd.push_back(in.path);
+  }
+  if (c_mode) {
+    cmd.push_back("-x");
+    cmd.push_back("none");
+  }
+  cmd.push_back("-o");
+  cmd.push_back(output);
+  cmd.push_back("-lm");
+  ok = compile(cmd);
+  std::fflush(stdout);
+  return ok ? 0 : 1;
+}

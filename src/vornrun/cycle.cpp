@@ -1,0 +1,76 @@
+// The launcher's cycle (see cycle.h).
+#include "cycle.h"
+
+#include <cstdio>
+
+#include "machine/machine.h"
+
+namespace vornrun {
+
+namespace {
+
+// What a status from dos::spawn above this means: killed by a signal (or,
+// at 127, never started). Only a VORN that ended by itself has finished
+// writing its job.
+constexpr int kNotStarted = 127;
+constexpr int kSignalled = 128;
+
+// VORN starts in the home directory, whatever the job or an earlier run left.
+bool go_home() {
+  if (dos::set_current_drive(kHomeDrive) != 0) {
+    std::fprintf(stderr, "vornrun: the machine has no drive C:\n");
+    return false;
+  }
+  if (dos::change_directory(kHomeDir) != 0) {
+    std::fprintf(stderr, "vornrun: the machine has no directory C:\\LSIC86\n");
+    return false;
+  }
+  return true;
+}
+
+void remove_if_present(const char* dos_name) {
+  if (dos::file_exists(dos_name)) dos::delete_file(dos_name);
+}
+
+}  // namespace
+
+int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
+  try {
+    dos::open_machine(machine_dir);
+  } catch (const dos::MachineError& e) {
+    std::fprintf(stderr, "vornrun: %s\n", e.what());
+    return 1;
+  }
+  if (!go_home()) return 1;
+  // A job left from before this launcher started (a launcher that was
+  // killed) is stale: were VORN to quit now, it would be taken for VORN's.
+  remove_if_present(kJobFile);
+  remove_if_present(kRunningJob);
+
+  for (;;) {
+    if (!go_home()) return 1;
+    std::string home = dos::host_path(kHomeDir);
+    int status = dos::spawn(vorn_program, {vorn_program}, home);
+    if (status == kNotStarted) {
+      std::fprintf(stderr, "vornrun: cannot start %s\n", vorn_program.c_str());
+      return status;
+    }
+    if (!go_home()) return 1;
+    if (!dos::file_exists(kJobFile)) return status;
+    if (status >= kSignalled) {
+      // A VORN that was killed may have left its job half written.
+      dos::delete_file(kJobFile);
+      std::fprintf(stderr, "vornrun: vorn was stopped (status %d); its job was not run\n", status);
+      return status;
+    }
+    remove_if_present(kRunningJob);
+    if (dos::rename_file(kJobFile, kRunningJob) != 0) {
+      std::fprintf(stderr, "vornrun: cannot move JOB.BAT aside; stopping so that it is not run twice\n");
+      return 1;
+    }
+    dos::run_command(kRunningJob);
+    remove_if_present(kRunningJob);
+  }
+}
+
+}  // namespace vornrun

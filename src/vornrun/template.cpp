@@ -1,0 +1,73 @@
+// Making and refreshing machines from the template (see template.h).
+#include "template.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vornrun {
+
+namespace {
+
+// The program files of a machine, as machine/CMakeLists.txt installs them.
+// Only these are refreshed: every other file belongs to the machine's user.
+const char* const kProgramFiles[] = {
+    "C/COMMAND.COM",          "C/LSIC86/BIN/DIROZO.EXE", "C/LSIC86/BIN/LCC.EXE",
+    "C/LSIC86/BIN/MAKE.EXE",  "C/LSIC86/BIN/LLD.EXE",    "C/LSIC86/BIN/RPP.EXE",
+    "C/LSIC86/BIN/SAPP.EXE",  "C/LSIC86/BIN/SE3.EXE",    "C/LSIC86/BIN/VZ.EXE",
+};
+
+std::string own_dir() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  return fs::path(std::string(buf, static_cast<std::size_t>(n))).parent_path().string();
+}
+
+}  // namespace
+
+std::string template_dir() { return (fs::path(own_dir()) / ".." / "share" / "template").lexically_normal().string(); }
+
+std::string init_machine(const std::string& template_root, const std::string& dir) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::path(template_root) / "machine.cfg", ec)) {
+    return "the machine template is missing (" + template_root + "): build the project first";
+  }
+  if (fs::exists(dir, ec)) {
+    if (!fs::is_directory(dir, ec)) return dir + " exists and is not a directory";
+    if (!fs::is_empty(dir, ec)) return dir + " is not empty; a fresh machine needs a new or empty directory";
+  }
+  fs::create_directories(dir, ec);
+  if (ec) return "cannot create " + dir + ": " + ec.message();
+  fs::copy(template_root, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+  if (ec) return "cannot copy the template into " + dir + ": " + ec.message();
+  return "";
+}
+
+std::string refresh_programs(const std::string& template_root, const std::string& dir) {
+  for (const char* rel : kProgramFiles) {
+    std::error_code ec;
+    fs::path from = fs::path(template_root) / rel;
+    fs::path to = fs::path(dir) / rel;
+    if (!fs::is_regular_file(from, ec)) continue;  // not built (yet)
+    if (!fs::is_directory(to.parent_path(), ec)) continue;  // the user removed that folder
+    if (fs::exists(to, ec) && fs::last_write_time(to, ec) >= fs::last_write_time(from, ec)) continue;
+    // Copy beside it, then rename: a program that is running keeps its old file.
+    fs::path tmp = to;
+    tmp += ".new";
+    fs::copy_file(from, tmp, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::last_write_time(tmp, fs::last_write_time(from, ec), ec);
+    if (!ec) fs::rename(tmp, to, ec);
+    if (ec) {
+      fs::remove(tmp, ec);
+      return "cannot refresh " + to.string();
+    }
+  }
+  return "";
+}
+
+}  // namespace vornrun
