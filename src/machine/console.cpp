@@ -1,0 +1,419 @@
+// The console on top of the host terminal: raw mode and its restoration at
+// every end, buffered output, and key input that waits in poll() so that an
+// idle program uses no CPU.
+//
+// The test hooks work on the DOS side of the translations: a key source
+// supplies DOS console bytes (NUL + scan code for special keys) and a screen
+// sink receives the program's CP932 bytes, whatever the locale.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "machine/console_io.h"
+#include "machine/internal.h"
+
+namespace dos::con {
+
+namespace {
+
+constexpr int kEscapePauseMs = 40;          // a lone ESC is a key of its own after this
+constexpr std::size_t kOutputFlushAt = 16384;
+constexpr std::size_t kReadChunk = 256;
+constexpr char kCursorShow[] = "\x1b[?25h";
+
+struct State {
+  bool handlers = false;
+  bool tty = false;
+  bool have_saved = false;
+  volatile sig_atomic_t raw = 0;
+  bool suspended = false;
+  termios saved{};
+  int utf8 = -1;  // unknown until asked
+  std::string out;
+  OutputTranslator out_tr;
+  KeyTranslator* keys = nullptr;
+  std::string queue;  // DOS bytes ready to be read
+  bool ended = false;
+  std::function<int(int)> source;
+  std::function<void(const char*, std::size_t)> sink;
+  std::terminate_handler previous_terminate = nullptr;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+bool utf8_locale() {
+  State& s = st();
+  if (s.utf8 < 0) {
+    s.utf8 = 0;
+    // Asked without touching the program's own locale.
+    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      const char* cs = nl_langinfo_l(CODESET, loc);
+      s.utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+      freelocale(loc);
+    }
+  }
+  return s.utf8 == 1;
+}
+
+KeyTranslator& keys() {
+  State& s = st();
+  if (!s.keys) s.keys = new KeyTranslator(utf8_locale());
+  return *s.keys;
+}
+
+long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+void enter_raw() {
+  State& s = st();
+  if (!s.tty || !s.have_saved || s.raw) return;
+  termios t = s.saved;
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  t.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | BRKINT | ISTRIP);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  if (tcsetattr(0, TCSANOW, &t) == 0) s.raw = 1;
+}
+
+void leave_raw() {
+  State& s = st();
+  if (!s.raw) return;
+  tcsetattr(0, TCSANOW, &s.saved);
+  s.raw = 0;
+}
+
+// Async-signal-safe: only tcsetattr and write.
+void on_signal(int sig) {
+  State& s = st();
+  if (s.raw) {
+    tcsetattr(0, TCSANOW, &s.saved);
+    s.raw = 0;
+    if (::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void on_terminate() {
+  restore();
+  if (st().previous_terminate) st().previous_terminate();
+  std::abort();
+}
+
+void at_exit() { restore(); }
+
+void install_handlers() {
+  State& s = st();
+  if (s.handlers) return;
+  s.handlers = true;
+  std::atexit(at_exit);
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    struct sigaction old {};
+    sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) continue;  // started with it ignored: keep it so
+    sigaction(sig, &sa, nullptr);
+  }
+  signal(SIGWINCH, SIG_IGN);
+  s.previous_terminate = std::set_terminate(on_terminate);
+}
+
+void write_all(const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(1, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      pollfd pf{1, POLLOUT, 0};
+      poll(&pf, 1, -1);
+    } else {
+      return;  // the screen is gone: nothing to do with the output
+    }
+  }
+}
+
+// Reads what stdin has into the queue. Returns false at end of input.
+bool take_input() {
+  State& s = st();
+  char buf[kReadChunk];
+  ssize_t n;
+  do n = ::read(0, buf, sizeof buf);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    if (n < 0 && errno == EAGAIN) return true;
+    s.ended = true;
+    if (s.tty) s.queue += keys().flush_escape();
+    return false;
+  }
+  if (!s.tty) {
+    s.queue.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+  s.queue += keys().feed(std::string_view(buf, static_cast<std::size_t>(n)));
+  // A lone ESC: wait a moment for the rest of a sequence.
+  while (keys().holding()) {
+    pollfd pf{0, POLLIN, 0};
+    int r = poll(&pf, 1, kEscapePauseMs);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(pf.revents & POLLIN)) {
+      s.queue += keys().flush_escape();
+      break;
+    }
+    do n = ::read(0, buf, sizeof buf);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) {
+      s.ended = true;
+      s.queue += keys().flush_escape();
+      break;
+    }
+    s.queue += keys().feed(std::string_view(buf, static_cast<std::size_t>(n)));
+  }
+  return true;
+}
+
+int pop() {
+  State& s = st();
+  unsigned char c = static_cast<unsigned char>(s.queue[0]);
+  s.queue.erase(0, 1);
+  return c;
+}
+
+}  // namespace
+
+void init() {
+  State& s = st();
+  install_handlers();
+  if (!s.have_saved && isatty(0) && tcgetattr(0, &s.saved) == 0) {
+    s.tty = true;
+    s.have_saved = true;
+  }
+  s.suspended = false;
+  enter_raw();
+}
+
+void restore() {
+  State& s = st();
+  flush();
+  bool was_raw = s.raw;
+  leave_raw();
+  s.suspended = false;
+  if (was_raw && !s.sink) write_all(kCursorShow, sizeof kCursorShow - 1);
+}
+
+void suspend() {
+  State& s = st();
+  flush();
+  if (s.raw) {
+    leave_raw();
+    s.suspended = true;
+  }
+}
+
+void resume() {
+  State& s = st();
+  if (!s.suspended) return;
+  s.suspended = false;
+  enter_raw();
+}
+
+bool utf8_output() { return utf8_locale(); }
+
+void write(const char* p, std::size_t n) {
+  State& s = st();
+  if (s.sink) {
+    s.sink(p, n);
+    return;
+  }
+  if (utf8_locale()) s.out += s.out_tr.feed(std::string_view(p, n));
+  else s.out.append(p, n);
+  if (s.out.size() >= kOutputFlushAt) flush();
+}
+
+void flush() {
+  State& s = st();
+  if (s.out.empty()) return;
+  std::string data;
+  data.swap(s.out);
+  write_all(data.data(), data.size());
+}
+
+int read_byte(int timeout_ms) {
+  State& s = st();
+  if (!s.queue.empty()) return pop();
+  flush();
+  if (s.source) {
+    if (s.ended) return -2;
+    int b = s.source(timeout_ms);
+    if (b == -2) s.ended = true;
+    return b;
+  }
+  if (s.ended) return -2;  // and so on forever: a caller must not loop on it
+  long long deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
+  for (;;) {
+    int wait = -1;
+    if (deadline >= 0) {
+      long long left = deadline - now_ms();
+      wait = left < 0 ? 0 : static_cast<int>(left);
+    }
+    pollfd pf{0, POLLIN, 0};
+    int r = poll(&pf, 1, wait);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      s.ended = true;
+      return -2;
+    }
+    if (r == 0) return -1;
+    if (pf.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
+      if (pf.revents & POLLNVAL) s.ended = true;
+      else take_input();
+      if (!s.queue.empty()) return pop();
+      if (s.ended) return -2;
+    }
+  }
+}
+
+bool key_ready() {
+  State& s = st();
+  flush();
+  if (!s.queue.empty()) return true;
+  if (s.ended) return false;
+  if (s.source) {
+    int b = s.source(0);
+    if (b == -2) s.ended = true;
+    if (b >= 0) s.queue += static_cast<char>(b);
+    return b >= 0;
+  }
+  pollfd pf{0, POLLIN, 0};
+  if (poll(&pf, 1, 0) > 0 && (pf.revents & (POLLIN | POLLHUP | POLLERR))) take_input();
+  return !s.queue.empty();
+}
+
+namespace {
+
+// Cuts LINE to at most MAX bytes without splitting a double-byte character.
+void bound(std::string& line, std::size_t max) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t w = dos::detail::is_lead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+    if (i + w > max) break;
+    i += w;
+  }
+  line.resize(i);
+}
+
+std::string to_dos_text(const std::string& typed) {
+  if (!utf8_locale()) return typed;
+  std::string out, piece;
+  if (dos::detail::utf8_to_cp932(typed, out)) return out;
+  // Character by character, leaving out what CP932 cannot hold.
+  out.clear();
+  for (std::size_t i = 0; i < typed.size();) {
+    unsigned char c = static_cast<unsigned char>(typed[i]);
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (dos::detail::utf8_to_cp932(std::string_view(typed).substr(i, len), piece)) out += piece;
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string read_line(std::size_t max_len) {
+  State& s = st();
+  flush();
+  std::string line;
+  if (s.source) {
+    // Keys from the test's keyboard, echoed like the terminal would.
+    for (;;) {
+      int b = read_byte(-1);
+      if (b < 0 || b == '\r' || b == '\n') break;
+      if (b == 0x08) {
+        if (!line.empty()) {
+          line.pop_back();
+          write("\b \b", 3);
+        }
+        continue;
+      }
+      line += static_cast<char>(b);
+      write(line.data() + line.size() - 1, 1);
+    }
+    write("\r\n", 2);
+    bound(line, max_len);
+    return line;
+  }
+  // Keys typed before the line was asked for belong to it.
+  std::string typed;
+  std::size_t nl = s.queue.find_first_of("\r\n");
+  if (nl != std::string::npos) {
+    typed = s.queue.substr(0, nl);
+    s.queue.erase(0, nl + 1);
+    bound(typed, max_len);
+    return typed;
+  }
+  typed.swap(s.queue);
+  bool was_raw = s.raw;
+  leave_raw();
+  if (!s.ended) {
+    char c;
+    for (;;) {
+      ssize_t n = ::read(0, &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        if (!s.tty) s.ended = true;
+        break;
+      }
+      if (c == '\n') break;
+      if (typed.size() < max_len * 4 + 16) typed += c;  // the rest of a long line is dropped
+    }
+  }
+  if (was_raw) enter_raw();
+  while (!typed.empty() && typed.back() == '\r') typed.pop_back();
+  line = s.tty ? to_dos_text(typed) : typed;
+  bound(line, max_len);
+  return line;
+}
+
+void set_key_source(std::function<int(int timeout_ms)> source) {
+  State& s = st();
+  s.source = std::move(source);
+  s.queue.clear();
+  s.ended = false;
+}
+
+void set_screen_sink(std::function<void(const char*, std::size_t)> sink) {
+  State& s = st();
+  flush();
+  s.sink = std::move(sink);
+}
+
+void reset_hooks() {
+  State& s = st();
+  s.source = nullptr;
+  s.sink = nullptr;
+  s.queue.clear();
+  s.ended = false;
+}
+
+}  // namespace dos::con

@@ -1,0 +1,71 @@
+// Internals shared by the files of the machine library: the open machine's
+// in-process record, CP932 byte helpers and the host-name conversions.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/machine.h"
+
+namespace dos::detail {
+
+// ---- the open machine
+struct MachineRecord {
+  bool open = false;
+  std::string dir;        // absolute host path, no trailing "/"
+  Settings settings;
+  std::vector<std::pair<std::string, std::string>> env;  // this process's DOS environment
+  bool state_warned = false;  // the damaged-state message is said once
+};
+MachineRecord& machine();
+
+// Throws MachineError when no machine is open.
+void require_open();
+
+// Parses the settings file of DIR (throws MachineError "PATH line N: ...").
+Settings read_settings(const std::string& dir);
+
+// Fills machine().env from the settings and what a parent passed down.
+void load_environment();
+
+// Host variable that carries the DOS environment to child processes.
+inline constexpr const char* kDosEnvVar = "VORN_DOSENV";
+inline constexpr const char* kMachineVar = "VORN_MACHINE";
+std::string encode_environment(const std::vector<std::pair<std::string, std::string>>& env);
+bool decode_environment(std::string_view text, std::vector<std::pair<std::string, std::string>>& env);
+
+// ---- CP932 bytes
+inline bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+inline bool is_trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+// Upper-cases single-byte letters only; a trail byte is never touched.
+std::string upper_dos(std::string_view s);
+// Splits at "\" and "/" that are not trail bytes (empty pieces kept).
+std::vector<std::string> split_dos_path(std::string_view s);
+// Index of the last separator that is not a trail byte, or npos.
+std::size_t last_separator(std::string_view s);
+// True when S holds a double-byte character whose trail byte is 0x5C.
+bool has_5c_trail(std::string_view s);
+bool ascii_iequal(std::string_view a, std::string_view b);
+
+// ---- host names (UTF-8) <-> DOS names (CP932); false when not convertible
+bool utf8_to_cp932(std::string_view in, std::string& out);
+bool cp932_to_utf8(std::string_view in, std::string& out);
+
+// ---- state file
+inline constexpr int kDriveCFallback = 3;  // C:, where a fresh or damaged state starts
+struct MachineState {
+  int drive = 3;
+  std::string dirs[26];  // "" root, else "LSIC86\BIN"
+};
+MachineState read_state();
+bool write_state(const MachineState& st);
+
+// Looks NAME (a DOS name, upper case) up in host directory DIR: the host name
+// of the one entry that folds to it. 0 found, 1 absent, 2 ambiguous or hidden.
+int lookup_component(const std::string& dir, const std::string& name, std::string& host_name);
+
+// The DOS name of a host directory entry, "" when the DOS side cannot see it.
+std::string visible_dos_name(const std::string& host_name);
+
+}  // namespace dos::detail

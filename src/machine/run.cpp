@@ -1,0 +1,134 @@
+// Outside programs: the command processor named by COMSPEC, and host
+// executables started with an argument vector (never through a shell), the
+// terminal handed back around them.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "machine/console_io.h"
+#include "machine/internal.h"
+
+namespace dos {
+
+namespace {
+
+constexpr const char* kDefaultComspec = "COMMAND";
+constexpr int kNotStarted = 127;
+
+std::function<int(const std::string&)>& runner_hook() {
+  static std::function<int(const std::string&)> hook;
+  return hook;
+}
+
+bool has_extension(const std::string& name) {
+  std::size_t sep = detail::last_separator(name);
+  std::size_t start = sep == std::string::npos ? (name.size() >= 2 && name[1] == ':' ? 2 : 0) : sep + 1;
+  return name.find('.', start) != std::string::npos;
+}
+
+// Host file of a program name: NAME as given when it has an extension, else
+// NAME.COM then NAME.EXE.
+std::string program_file(const std::string& dos_name) {
+  std::vector<std::string> tries;
+  if (has_extension(dos_name)) tries.push_back(dos_name);
+  else tries = {dos_name + ".COM", dos_name + ".EXE"};
+  for (const auto& t : tries) {
+    ResolvedPath r;
+    if (resolve(t, r) == kOk && r.exists && !r.is_dir) return r.host;
+  }
+  return "";
+}
+
+// The command processor: a path is taken as it is; a bare name is looked for
+// in the current directory, then along the DOS PATH.
+std::string find_command_processor(const std::string& comspec) {
+  bool bare = detail::last_separator(comspec) == std::string::npos &&
+              !(comspec.size() >= 2 && comspec[1] == ':');
+  if (!bare) return program_file(comspec);
+  std::string found = program_file(comspec);
+  if (!found.empty()) return found;
+  std::string path = get_env("PATH");
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    std::size_t end = path.find(';', at);  // ';' is never a trail byte
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(at, end - at);
+    if (!dir.empty()) {
+      std::string full = dir;
+      if (detail::last_separator(full) != full.size() - 1 && full.back() != ':') full += "\\";
+      found = program_file(full + comspec);
+      if (!found.empty()) return found;
+    }
+    at = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+void set_command_runner(std::function<int(const std::string&)> runner) { runner_hook() = std::move(runner); }
+
+int run_command(const std::string& line) {
+  if (runner_hook()) return runner_hook()(line);
+  std::string comspec = has_env("COMSPEC") ? get_env("COMSPEC") : kDefaultComspec;
+  std::string exe = find_command_processor(comspec);
+  if (exe.empty()) {
+    con::flush();
+    std::fprintf(stderr, "command processor %s not found\n", comspec.c_str());
+    return kNotStarted;
+  }
+  std::vector<std::string> argv{exe};
+  if (!detail::ascii_iequal(line, comspec)) {
+    argv.push_back("/C");
+    argv.push_back(line);
+  }
+  std::string cwd = host_path(current_path());
+  return spawn(exe, argv, cwd.empty() ? drive_root(current_drive()) : cwd);
+}
+
+int spawn(const std::string& host_exe, const std::vector<std::string>& argv, const std::string& cwd) {
+  std::vector<std::string> env = child_host_environment();
+  std::vector<char*> cargv, cenv;
+  for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+  if (cargv.empty()) cargv.push_back(const_cast<char*>(host_exe.c_str()));
+  cargv.push_back(nullptr);
+  for (const auto& e : env) cenv.push_back(const_cast<char*>(e.c_str()));
+  cenv.push_back(nullptr);
+
+  con::flush();
+  con::suspend();
+  // As system() does: the terminal's interrupt keys belong to the child now.
+  struct sigaction ign {}, old_int {}, old_quit {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &old_int);
+  sigaction(SIGQUIT, &ign, &old_quit);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGWINCH, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(kNotStarted);
+    execve(host_exe.c_str(), cargv.data(), cenv.data());
+    _exit(kNotStarted);
+  }
+  int status = 0, result = kNotStarted;
+  if (pid > 0) {
+    while (waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR) { status = -1; break; }
+    }
+    if (status != -1) {
+      if (WIFEXITED(status)) result = WEXITSTATUS(status);
+      else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
+    }
+  }
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+  con::resume();
+  return result;
+}
+
+}  // namespace dos
