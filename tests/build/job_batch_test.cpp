@@ -78,6 +78,9 @@ class MainModeJobs : public BuildFixture {
  public:
   void run(const MainCase& c) {
     SCOPED_TRACE(c.what);
+    set_source_dir("C:", "\\SRC");
+    set_exe_dir("C:", "\\EXE");
+    for (char* option : {s.cfg.ldop, s.cfg.cpop, s.cfg.optn}) option[0] = '\0';
     c.setup(*this, s);
     EXPECT_FALSE(job(c.code));
     EXPECT_EQ(job_lines(), join({kPrologue, c.expected, kEpilogue}));

@@ -83,8 +83,9 @@ TEST_F(LinkScreen, ScreenShowsTheOutputDirectoryAndThePrompt) {
   EXPECT_EQ(screen.attr(6, 15), "0;32");
   EXPECT_EQ(screen.text(8, 10, 8), "[MAIN.C]");
   EXPECT_EQ(screen.text(8, 22, 9), "[SUB.A86]");
-  EXPECT_EQ(screen.text(13, 17, 42), "EXE格納ドライブ＆ディレクトリは C:\\EXE です");
-  EXPECT_EQ(screen.attr(13, 48), "0;36");
+  EXPECT_EQ(screen.text(13, 17, 43), "EXE格納ドライブ＆ディレクトリは C:\\EXE です");
+  EXPECT_EQ(screen.attr(13, 49), "0;36");
+  EXPECT_EQ(screen.attr(13, 56), "0;37");
   EXPECT_EQ(screen.text(15, 17, 28), "実行ファイル名（拡張子不要）");
   EXPECT_EQ(screen.text(15, 47, 1), ">");
   EXPECT_EQ(screen.attr(15, 47), "0;33");

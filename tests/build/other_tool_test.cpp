@@ -119,6 +119,7 @@ TEST_F(OtherTool, CompilerFileOpensInTheEditor) {
   // An editor command over its 79 characters runs nothing.
   commands.clear();
   const std::string long_text(vorn::kFieldCap, 'e');
+  vorn::copy_text(s.cfg.edit, vorn::kFieldCap, long_text.c_str());
   vorn::copy_text(s.cfg.eop1, vorn::kFieldCap, long_text.c_str());
   keys(" ");
   vorn::edit_compiler_file(s);
