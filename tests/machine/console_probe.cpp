@@ -1,0 +1,82 @@
+// A small program on the machine's console, driven by the console tests
+// through a pseudo-terminal or a pipe:
+//   keys     prints every key byte as hex until "q" (or end of input: "END")
+//   line N   reads a line of at most N bytes and prints it in hex
+//   write H  writes the bytes given in hex, in two halves, then ends
+//   hold     enters raw mode, says "ready", waits for a signal
+//   throw    enters raw mode, says "ready", ends by an uncaught exception
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "machine/console_io.h"
+
+namespace con = dos::con;
+
+namespace {
+
+void say(const std::string& s) {
+  con::write(s);
+  con::flush();
+}
+
+std::string hex(int b) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02x ", b);
+  return buf;
+}
+
+std::string unhex(const char* h) {
+  std::string out;
+  for (std::size_t i = 0; h[i] && h[i + 1]; i += 2) out += static_cast<char>(std::stoi(std::string(h + i, 2), nullptr, 16));
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  std::string mode = argv[1];
+  con::init();
+  if (mode == "keys") {
+    say("ready\n");
+    for (;;) {
+      int b = con::read_byte();
+      if (b == -2) {
+        // End of input stays the end: a second read says so at once.
+        say(con::read_byte(-1) == -2 ? "END\n" : "AGAIN\n");
+        return 0;
+      }
+      if (b == 'q') return 0;
+      say(hex(b));
+    }
+  }
+  if (mode == "line" && argc > 2) {
+    say("ready\n");
+    std::string line = con::read_line(static_cast<std::size_t>(std::stoul(argv[2])));
+    std::string out = "[";
+    for (unsigned char c : line) out += hex(c);
+    say(out + "]\n");
+    return 0;
+  }
+  if (mode == "write" && argc > 2) {
+    std::string bytes = unhex(argv[2]);
+    std::size_t half = bytes.size() / 2;
+    con::write(bytes.data(), half);
+    con::flush();
+    con::write(bytes.data() + half, bytes.size() - half);
+    return 0;  // the rest is flushed at exit
+  }
+  if (mode == "hold") {
+    say("ready\n");
+    for (;;) pause();
+  }
+  if (mode == "throw") {
+    say("ready\n");
+    throw std::runtime_error("unexpected");
+  }
+  return 2;
+}

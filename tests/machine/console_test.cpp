@@ -1,0 +1,246 @@
+// The console on a real terminal (a pseudo-terminal) and on a pipe: raw mode
+// and its restoration at every end, key translation, the ESC pause, end of
+// input, line input, and output conversion by locale.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "machine/console_io.h"
+#include "temp_machine.h"
+
+using machine_test::utf8;
+
+namespace {
+
+constexpr int kPatienceMs = 10000;  // only a failing test waits this long
+
+class Probe {
+ public:
+  Probe(std::vector<std::string> args, const char* lang) {
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      setenv("LANG", lang, 1);
+      unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
+      std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(CONSOLE_PROBE, argv.data());
+      _exit(127);
+    }
+  }
+  ~Probe() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+  void send(const std::string& s) { ASSERT_EQ(write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // Reads until TEXT has appeared; false when it never does.
+  bool expect(const std::string& text) {
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (output_.find(text) == std::string::npos) {
+      timespec t;
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      long elapsed = (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
+      if (elapsed > kPatienceMs) return false;
+      pollfd pf{master_, POLLIN, 0};
+      if (poll(&pf, 1, 100) <= 0) continue;
+      char buf[512];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return output_.find(text) != std::string::npos;
+      output_.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // Everything the program wrote until it ended, and its status.
+  int finish() {
+    char buf[512];
+    for (;;) {
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      output_.append(buf, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    reaped_ = true;
+    return status;
+  }
+  termios modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
+  void signal(int sig) { kill(pid_, sig); }
+  const std::string& output() const { return output_; }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  std::string output_;
+};
+
+bool cooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG); }
+
+TEST(Console, KeysThroughARawTerminal) {
+  Probe p({"keys"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  EXPECT_FALSE(cooked(p.modes()));
+  struct { std::string keys, shown; } steps[] = {
+      {"\x1b[A", "00 48 "}, {"\x1bOP", "00 3b "}, {"\x1b[3~", "7f "}, {"\x7f", "08 "},
+      {"\x1b", "1b "},  // a lone ESC comes through after the pause
+      {"\x1b" "x", "1b 78 "}, {"\r", "0d "}, {"\x03", "03 "},  // no signals from the keyboard
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::PrintToString(s.keys));
+    std::size_t before = p.output().size();
+    p.send(s.keys);
+    ASSERT_TRUE(p.expect(s.shown));
+    EXPECT_EQ(p.output().substr(before), s.shown);  // nothing echoed
+  }
+  p.send("q");
+  int status = p.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(cooked(p.modes()));
+  EXPECT_NE(p.output().find("\x1b[?25h"), std::string::npos);  // cursor given back
+}
+
+TEST(Console, TypedUtf8ArrivesAsShiftJis) {
+  Probe p({"keys"}, "C.UTF-8");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  p.send(utf8(u8"あ"));
+  EXPECT_TRUE(p.expect("82 a0 "));
+  p.send("q");
+  p.finish();
+}
+
+TEST(Console, TerminalIsGivenBackOnEveryEnd) {
+  struct { const char* mode; int sig; int ended_by; } cases[] = {
+      {"hold", SIGTERM, SIGTERM}, {"hold", SIGHUP, SIGHUP}, {"hold", SIGINT, SIGINT},
+      {"hold", SIGQUIT, SIGQUIT}, {"throw", 0, SIGABRT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.sig));
+    Probe p({c.mode}, "C");
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.expect("ready"));
+    if (c.sig) {
+      EXPECT_FALSE(cooked(p.modes()));
+      p.signal(c.sig);
+    }
+    int status = p.finish();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), c.ended_by);  // the signal still ends the program
+    EXPECT_TRUE(cooked(p.modes()));
+  }
+}
+
+TEST(Console, WindowSizeChangesAreIgnored) {
+  Probe p({"keys"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  p.signal(SIGWINCH);
+  p.send("a");
+  EXPECT_TRUE(p.expect("61 "));
+  p.send("q");
+  int status = p.finish();
+  EXPECT_TRUE(WIFEXITED(status));
+}
+
+TEST(Console, LineInputIsCookedEchoedAndBounded) {
+  Probe p({"line", "5"}, "C.UTF-8");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  // Typed in UTF-8; "あい" and "abc" are 7 Shift_JIS bytes, cut to 5 without
+  // splitting a character. The terminal's own editing works (Backspace).
+  p.send(utf8(u8"あいX") + "\x7f" + "abc\r");
+  ASSERT_TRUE(p.expect("]"));
+  EXPECT_NE(p.output().find("[82 a0 82 a2 61 ]"), std::string::npos) << p.output();
+  EXPECT_NE(p.output().find(utf8(u8"あい")), std::string::npos);  // echoed by the terminal
+  p.finish();
+}
+
+// The probe with its standard input and output on pipes.
+std::string run_on_pipes(std::vector<std::string> args, const std::string& input, const char* lang) {
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) return "pipe failed";
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]); close(in[1]); close(out[0]); close(out[1]);
+    setenv("LANG", lang, 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(CONSOLE_PROBE, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (write(in[1], input.data(), input.size()) < 0) {}
+  close(in[1]);
+  std::string got;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  waitpid(pid, nullptr, 0);
+  return got;
+}
+
+TEST(Console, PipedInputPassesUnchangedAndEnds) {
+  // Not a terminal: no translation, no pause, and the end stays the end.
+  EXPECT_EQ(run_on_pipes({"keys"}, "a\x1b[A\x7f", "C"), "ready\n61 1b 5b 41 7f END\n");
+  EXPECT_EQ(run_on_pipes({"line", "3"}, "abcdef\r\nnext\n", "C"), "ready\n[61 62 63 ]\n");
+  EXPECT_EQ(run_on_pipes({"line", "8"}, "", "C"), "ready\n[]\n");
+}
+
+TEST(Console, OutputFollowsTheLocale) {
+  // "漢" split across two writes, a cursor-off sequence, and an invalid byte.
+  std::string bytes = std::string("\x8a\xbf") + "\n\x1b[>5h" + "\x80";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    char b[3];
+    std::snprintf(b, sizeof b, "%02x", c);
+    hex += b;
+  }
+  EXPECT_EQ(run_on_pipes({"write", hex}, "", "C"), bytes);
+  EXPECT_EQ(run_on_pipes({"write", hex}, "", "C.UTF-8"), utf8(u8"漢") + "\n\x1b[?25l" + "\xEF\xBF\xBD");
+}
+
+TEST(Console, HooksWorkOnTheDosSide) {
+  std::string keys = std::string("ab\x08") + "c\r" + std::string("\0\x48", 2);
+  std::size_t at = 0;
+  std::string screen;
+  dos::con::set_key_source([&](int) { return at < keys.size() ? static_cast<unsigned char>(keys[at++]) : -2; });
+  dos::con::set_screen_sink([&](const char* p, std::size_t n) { screen.append(p, n); });
+  EXPECT_EQ(dos::con::read_line(10), "ac");
+  EXPECT_EQ(screen, "ab\b \bc\r\n");
+  EXPECT_TRUE(dos::con::key_ready());
+  EXPECT_EQ(dos::con::read_byte(), 0);
+  EXPECT_EQ(dos::con::read_byte(0), 0x48);
+  EXPECT_EQ(dos::con::read_byte(), -2);
+  EXPECT_EQ(dos::con::read_byte(), -2);
+  dos::con::write("\x1b[>5l");  // the sink sees the program's own bytes
+  EXPECT_EQ(screen.substr(screen.size() - 5), "\x1b[>5l");
+  dos::con::reset_hooks();
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The console's translations: host key sequences into DOS console bytes, and
+// CP932 screen output into UTF-8 with the PC-9801 sequences made xterm ones.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "machine/console_io.h"
+#include "temp_machine.h"
+
+using dos::con::KeyTranslator;
+using dos::con::OutputTranslator;
+using machine_test::utf8;
+
+namespace {
+
+std::string scan(int code) { return std::string(1, '\0') + static_cast<char>(code); }
+
+TEST(KeyTranslator, HostSequencesBecomeDosKeys) {
+  struct { std::string host, dos; } cases[] = {
+      {"\x1b[A", scan(0x48)}, {"\x1b[B", scan(0x50)}, {"\x1b[D", scan(0x4B)}, {"\x1b[C", scan(0x4D)},
+      {"\x1bOA", scan(0x48)}, {"\x1bOB", scan(0x50)}, {"\x1bOD", scan(0x4B)}, {"\x1bOC", scan(0x4D)},
+      {"\x1b[1;5A", scan(0x48)},  // modifiers are ignored
+      {"\x1b[H", scan(0x47)}, {"\x1b[F", scan(0x4F)}, {"\x1bOH", scan(0x47)}, {"\x1bOF", scan(0x4F)},
+      {"\x1b[1~", scan(0x47)}, {"\x1b[7~", scan(0x47)}, {"\x1b[4~", scan(0x4F)}, {"\x1b[8~", scan(0x4F)},
+      {"\x1b[2~", scan(0x52)}, {"\x1b[3~", "\x7f"}, {"\x1b[5~", scan(0x49)}, {"\x1b[6~", scan(0x51)},
+      {"\x1b[5;2~", scan(0x49)},
+      {"\x1bOP", scan(0x3B)}, {"\x1bOQ", scan(0x3C)}, {"\x1bOR", scan(0x3D)}, {"\x1bOS", scan(0x3E)},
+      {"\x1b[11~", scan(0x3B)}, {"\x1b[12~", scan(0x3C)}, {"\x1b[13~", scan(0x3D)}, {"\x1b[14~", scan(0x3E)},
+      {"\x1b[15~", scan(0x3F)}, {"\x1b[17~", scan(0x40)}, {"\x1b[18~", scan(0x41)}, {"\x1b[19~", scan(0x42)},
+      {"\x1b[20~", scan(0x43)}, {"\x1b[21~", scan(0x44)}, {"\x1b[1;2P", scan(0x3B)},
+      {"\x1b[[A", scan(0x3B)}, {"\x1b[[E", scan(0x3F)},  // Linux console
+      {"\x1b[23~", ""},                                   // F11: no such DOS/V key here
+      {"\x7f", "\x08"}, {"\x08", "\x08"}, {"\r", "\r"}, {"a\x1b" "b", "a\x1b" "b"}, {"\x1b\x1b[A", "\x1b" + scan(0x48)},
+      {"x\x1b[Ay", "x" + scan(0x48) + "y"},
+  };
+  for (const auto& c : cases) {
+    KeyTranslator k(false);
+    EXPECT_EQ(k.feed(c.host), c.dos) << testing::PrintToString(c.host);
+    EXPECT_FALSE(k.holding());
+  }
+}
+
+TEST(KeyTranslator, ALoneEscapeWaitsForThePause) {
+  KeyTranslator k(false);
+  EXPECT_EQ(k.feed("\x1b"), "");
+  EXPECT_TRUE(k.holding());
+  EXPECT_EQ(k.flush_escape(), "\x1b");
+  EXPECT_FALSE(k.holding());
+  // A sequence arriving in pieces is still one key.
+  EXPECT_EQ(k.feed("\x1b"), "");
+  EXPECT_EQ(k.feed("["), "");
+  EXPECT_EQ(k.feed("6"), "");
+  EXPECT_EQ(k.feed("~"), scan(0x51));
+  // ESC then "[" typed slowly: after the pause both bytes pass unchanged.
+  EXPECT_EQ(k.feed("\x1b["), "");
+  EXPECT_EQ(k.flush_escape(), "\x1b[");
+}
+
+TEST(KeyTranslator, TypedTextBecomesShiftJis) {
+  KeyTranslator k(true);
+  std::string text = utf8(u8"あa表");
+  EXPECT_EQ(k.feed(text.substr(0, 2)), "");  // half a character waits
+  EXPECT_EQ(k.feed(text.substr(2)), "あa表");
+  EXPECT_FALSE(k.holding());
+  EXPECT_EQ(k.feed("\xff" "b"), "b");           // not text
+  EXPECT_EQ(k.feed(utf8(u8"\U0001F600c")), "c");  // no such character in Shift_JIS
+  KeyTranslator raw(false);
+  EXPECT_EQ(raw.feed("\x82\xa0"), "\x82\xa0");    // a Shift_JIS terminal: unchanged
+}
+
+TEST(OutputTranslator, ShiftJisBecomesUtf8) {
+  OutputTranslator t;
+  EXPECT_EQ(t.feed("abc\r\n"), "abc\r\n");
+  EXPECT_EQ(t.feed("漢字ｶﾅ"), utf8(u8"漢字ｶﾅ"));
+  EXPECT_EQ(t.feed("ソ\\表"), utf8(u8"ソ\\表"));  // trail byte 0x5C is no backslash
+  std::string kanji = "漢";
+  EXPECT_EQ(t.feed(kanji.substr(0, 1)), "");
+  EXPECT_EQ(t.feed(kanji.substr(1) + "x"), utf8(u8"漢x"));
+  EXPECT_EQ(t.finish(), "");
+}
+
+TEST(OutputTranslator, InvalidBytesBecomeReplacementAtOnce) {
+  const std::string bad = "\xEF\xBF\xBD";
+  OutputTranslator t;
+  EXPECT_EQ(t.feed("\x80" "a\xFF"), bad + "a" + bad);
+  EXPECT_EQ(t.feed("\x81\x1b[m"), bad + "\x1b[m");  // a lead byte without a trail; ESC survives
+  EXPECT_EQ(t.feed("\x85\x40"), bad);                // an unassigned code
+  EXPECT_EQ(t.feed("\x88"), "");
+  EXPECT_EQ(t.finish(), bad);
+}
+
+TEST(OutputTranslator, PrivateSequences) {
+  OutputTranslator t;
+  EXPECT_EQ(t.feed("\n\x1b[>5l"), "\n\x1b[?25h");
+  EXPECT_EQ(t.feed("\n\x1b[>5h"), "\n\x1b[?25l");
+  EXPECT_EQ(t.feed("\n\x1b[>1l\n\x1b[>1h"), "\n\n");
+  EXPECT_EQ(t.feed("\x1b[>"), "");
+  EXPECT_EQ(t.feed("5hz"), "\x1b[?25lz");
+  EXPECT_EQ(t.feed("\x1b[2J\x1b[0;37m"), "\x1b[2J\x1b[0;37m");
+  EXPECT_EQ(t.feed("\x1b[>3h"), "\x1b[>3h");
+}
+
+}  // namespace
