@@ -1,0 +1,58 @@
+// DIROZO: shows one text file a screen page at a time. Run by VORN for its
+// key help, or by hand on any text file.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "console/console.h"
+#include "machine/console_io.h"
+#include "machine/machine.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// Ends before any screen set-up was sent: nothing to give back.
+int fail(const char* text1, const char* text2 = nullptr) {
+  vorn::out(text1);
+  if (text2) vorn::out(text2);
+  vorn::flush_out();
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const dirozo::Options options = dirozo::parse_options(argc, argv);
+  if (!options.file_name) return fail(">dirozo file_name  でファイル名を指定してください。\n");
+
+  const char* machine = std::getenv("VORN_MACHINE");
+  const bool on_machine = machine && *machine;
+  if (on_machine) dos::open_machine_from_env();
+
+  const int fd = dirozo::open_text_file(options.file_name, on_machine);
+  if (fd < 0) return fail(options.file_name, " が見つかりません\n");
+
+  // Outside a machine there is no memory setting: the machine's default.
+  const unsigned long long m = on_machine ? dos::largest_free_block() : dos::kDefaultMemory;
+  dirozo::LineStore store;
+  if (!dirozo::allocate_store(store, m)) {
+    ::close(fd);
+    return fail("メモリーが確保できません\n");
+  }
+
+  dos::con::init();
+  if (!options.dosv) vorn::out("\n\x1b[>1h\n\x1b[>5h");
+  {
+    dirozo::PieceReader reader(fd);
+    dirozo::load(store, reader);
+  }
+  ::close(fd);
+
+  dirozo::view(store, options.dosv);
+
+  dirozo::release_store(store);
+  if (!options.dosv) vorn::out("\n\x1b[>1l\n\x1b[>5l");
+  vorn::flush_out();
+  dos::con::restore();
+  return 0;
+}

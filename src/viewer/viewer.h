@@ -1,0 +1,82 @@
+// DIROZO, the text viewer: the pieces it is made of. The whole file is
+// loaded into a line store of fixed 81-byte slots before the first page is
+// drawn, so that scrolling reaches any piece by index.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace dirozo {
+
+// A piece is at most 79 bytes of a line, its line feed included when it
+// fits; a slot holds one piece and its NUL (two bytes to spare).
+constexpr std::size_t kPieceMax = 79;
+constexpr std::size_t kSlotSize = 81;
+
+// Page heights of the two screen conventions.
+constexpr long kPageHeight98 = 24;
+constexpr long kPageHeightDosV = 23;
+
+// ---- command line
+struct Options {
+  const char* file_name = nullptr;  // null: none given
+  bool dosv = false;                // /V: DOS/V screen conventions
+};
+Options parse_options(int argc, char** argv);
+
+// ---- line store
+struct LineStore {
+  char* block = nullptr;
+  unsigned long long block_size = 0;
+  long capacity = 0;    // slots the block holds (the line capacity L)
+  long line_count = 0;  // pieces stored
+  char* slot(long k) { return block + static_cast<std::size_t>(k) * kSlotSize; }
+  const char* slot(long k) const { return block + static_cast<std::size_t>(k) * kSlotSize; }
+};
+
+// The line capacity for a block of M bytes.
+long line_capacity(unsigned long long m);
+// Reserves M bytes (address space only until a page is written). False when
+// the system refuses.
+bool allocate_store(LineStore& store, unsigned long long m);
+void release_store(LineStore& store);
+
+// ---- reading the file as DOS text
+// Splits a file into pieces, reading it in large blocks: CR bytes are
+// dropped, a Ctrl-Z ends the text, and a NUL byte is stored as a blank so
+// that the piece stays one string and keeps its line feed.
+class PieceReader {
+ public:
+  explicit PieceReader(int fd);
+  ~PieceReader();
+  PieceReader(const PieceReader&) = delete;
+  PieceReader& operator=(const PieceReader&) = delete;
+  // The next piece (valid until the next call); false at the end of the text.
+  bool next(const char*& piece, std::size_t& length);
+
+ private:
+  int fd_;
+  char* buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;  // nothing more to read (end of file, Ctrl-Z, an error)
+  void refill();
+  std::size_t clean(std::size_t from, std::size_t to);
+};
+
+// Fills the store from READER up to its capacity. When the capacity is
+// reached, shows the too-large message and waits for a key.
+void load(LineStore& store, PieceReader& reader);
+
+// ---- the file
+// Opens NAME for reading: a DOS path on the machine when one is open, else a
+// host path. -1 when it cannot be opened or names a directory.
+int open_text_file(const char* name, bool on_machine);
+
+// ---- viewing
+// The status line that follows the last piece.
+std::string status_line(long line_count);
+// Draws the first page and handles keys until an end key.
+void view(const LineStore& store, bool dosv);
+
+}  // namespace dirozo

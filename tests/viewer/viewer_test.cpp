@@ -1,0 +1,319 @@
+// DIROZO itself under a pseudo-terminal: files in, keys in, screen and exit
+// status out.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pty_driver.h"
+
+using vt::PtyDriver;
+
+namespace {
+
+const std::string kSetUp98 = "\r\n\x1b[>1h\r\n\x1b[>5h";
+const std::string kEnd98 = "\r\n\x1b[>1l\r\n\x1b[>5l";
+const std::string kStatusHead = "===========================(R/再表示  Q/中止  Line_count :";
+const std::string kStatusTail = ")========";
+
+std::string numbered_lines(int n) {
+  std::string s;
+  char line[32];
+  for (int i = 1; i <= n; ++i) {
+    std::snprintf(line, sizeof line, "line %03d\r\n", i);
+    s += line;
+  }
+  return s;
+}
+
+std::string line(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "line %03d", i);
+  return buf;
+}
+
+class Viewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/vorn-viewer-XXXXXX";
+    ASSERT_NE(mkdtemp(templ), nullptr);
+    dir_ = templ;
+  }
+  void TearDown() override {
+    p_.reset();
+    vt::remove_tree(dir_);
+  }
+
+  std::string put(const std::string& name, const std::string& bytes) {
+    vt::write_file(dir_ + "/" + name, bytes);
+    return dir_ + "/" + name;
+  }
+
+  // Runs dirozo by hand (no machine) with ARGS in the test directory.
+  PtyDriver& start(const std::vector<std::string>& args, std::map<std::string, std::string> env = {}) {
+    std::vector<std::string> argv{vt::bin_dir() + "/dirozo"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    if (!env.count("VORN_MACHINE")) env["VORN_MACHINE"] = "";
+    p_ = std::make_unique<PtyDriver>(argv, env, dir_);
+    return *p_;
+  }
+
+  std::string dir_;
+  std::unique_ptr<PtyDriver> p_;
+};
+
+}  // namespace
+
+TEST_F(Viewer, TenLinesScrollDownToTheStatusLineAndBack) {
+  put("TEN.TXT", numbered_lines(10));
+  auto& p = start({"TEN.TXT"});
+  ASSERT_TRUE(p.wait_screen(line(10)));
+  EXPECT_EQ(p.output().substr(0, kSetUp98.size()), kSetUp98);
+  for (int r = 1; r <= 10; ++r) EXPECT_EQ(p.screen().text(r, 1, 9), line(r) + " ") << r;
+  EXPECT_EQ(p.screen().find("Line_count"), 0);
+  EXPECT_FALSE(p.screen().cursor_visible());
+
+  p.mark();
+  p.send("z");
+  ASSERT_TRUE(p.wait_screen("Line_count :10" + kStatusTail));
+  EXPECT_EQ(p.output_since_mark(), "\x1b[1;1H\x1b[1M\x1b[10;1H\x1b[0;45m" + kStatusHead + "10" + kStatusTail + "\x1b[0;37m");
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(2));
+  EXPECT_EQ(p.screen().text(9, 1, 8), line(10));
+  EXPECT_EQ(p.screen().row(10).substr(0, kStatusHead.size()), kStatusHead);
+  EXPECT_EQ(p.screen().attr(10, 1), "0;45");
+
+  p.send("a");
+  ASSERT_TRUE(p.wait_screen(line(1)));
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(1));
+  EXPECT_EQ(p.screen().text(10, 1, 8), line(10));
+  // The row below the window keeps what was pushed out of it.
+  EXPECT_EQ(p.screen().row(11).substr(0, kStatusHead.size()), kStatusHead);
+
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_NE(p.output().find(kEnd98), std::string::npos);
+}
+
+TEST_F(Viewer, HundredLinesToTheEndAndRedisplay) {
+  put("H.TXT", numbered_lines(100));
+  auto& p = start({"H.TXT"});
+  ASSERT_TRUE(p.wait_screen(line(24)));
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(1));
+  EXPECT_EQ(p.screen().text(24, 1, 8), line(24));
+  EXPECT_EQ(p.screen().find(line(25)), 0);
+
+  // Up keys on the first page do nothing: only the down key below is drawn.
+  p.mark();
+  p.send("A\x1b^");
+  p.send(std::string("\0\x48", 2));
+  p.send("\x0b" "z");
+  ASSERT_TRUE(p.wait_screen(line(25)));
+  EXPECT_EQ(p.output_since_mark(), "\x1b[1;1H\x1b[1M\x1b[24;1H" + line(25) + "\r\n");
+
+  // Every down key: z, Z, ESC _, the PC-9801 down and the IBM down.
+  p.send("Z\x1b_\x0a");
+  p.send(std::string("\0\x50", 2));
+  ASSERT_TRUE(p.wait_screen(line(29)));
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(6));
+  p.send(std::string(72, 'z'));
+  ASSERT_TRUE(p.wait_screen("Line_count :100" + kStatusTail));
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(78));
+  EXPECT_EQ(p.screen().text(23, 1, 8), line(100));
+  EXPECT_EQ(p.screen().row(24).substr(0, kStatusHead.size()), kStatusHead);
+
+  // At the end, down keys write nothing; the up key after them is the first
+  // thing drawn.
+  p.mark();
+  p.send("zzz" "a");
+  ASSERT_TRUE(p.wait_output(line(77)));
+  EXPECT_EQ(p.output_since_mark(), "\x1b[1;1H\x1b[1L\x1b[1;1H" + line(77) + "\r\n");
+
+  p.send("r");
+  ASSERT_TRUE(p.wait_screen(line(24)));
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(1));
+  EXPECT_EQ(p.screen().find("Line_count"), 0);
+  EXPECT_EQ(p.screen().find(line(25)), 0);
+  p.send("Q");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(Viewer, DosVModeShows23RowsAndSendsNoPrivateSequence) {
+  put("H.TXT", numbered_lines(100));
+  auto& p = start({"H.TXT", "/V"});
+  ASSERT_TRUE(p.wait_screen(line(23)));
+  EXPECT_EQ(p.screen().find(line(24)), 0);
+  p.send("z");
+  ASSERT_TRUE(p.wait_screen(line(24)));
+  EXPECT_EQ(p.screen().text(23, 1, 8), line(24));
+  EXPECT_EQ(p.screen().text(1, 1, 8), line(2));
+  p.send("n");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.output().find("\x1b[>"), std::string::npos);
+}
+
+TEST_F(Viewer, OptionRules) {
+  put("H.TXT", numbered_lines(30));
+  struct Case {
+    std::vector<std::string> args;
+    bool dosv;
+  } cases[] = {
+      {{"H.TXT", "/V"}, true},  {{"H.TXT", "-v"}, true},         {{"H.TXT", "/v"}, true},
+      {{"H.TXT", "x/Vx"}, true}, {{"H.TXT", "-V"}, true},        {{"H.TXT", "/V", "extra"}, false},
+      {{"H.TXT", "/X"}, false},  {{"H.TXT"}, false},
+  };
+  for (const auto& c : cases) {
+    auto& p = start(c.args);
+    ASSERT_TRUE(p.wait_screen(line(23))) << c.args.back();
+    p.send("\r");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.output().find("\x1b[>") == std::string::npos, c.dosv) << c.args.back();
+    EXPECT_EQ(p.screen().find(line(24)) == 0, c.dosv) << c.args.back();
+  }
+}
+
+TEST_F(Viewer, EveryEndKeyEnds) {
+  put("T.TXT", "one\n");
+  for (const std::string key : {"q", "Q", "\x03", "\x1a", "n", "N", "\r"}) {
+    auto& p = start({"T.TXT"});
+    ASSERT_TRUE(p.wait_screen("one"));
+    p.send("x");  // not an end key
+    p.send(key);
+    EXPECT_EQ(p.wait_exit(), 0) << static_cast<int>(key[0]);
+  }
+}
+
+TEST_F(Viewer, EmptyFileShowsTheStatusLineAlone) {
+  put("E.TXT", "");
+  auto& p = start({"E.TXT"});
+  ASSERT_TRUE(p.wait_screen("Line_count :0" + kStatusTail));
+  EXPECT_EQ(p.screen().row(1).substr(0, kStatusHead.size()), kStatusHead);
+  EXPECT_EQ(p.screen().find("Line_count"), 1);
+  p.send("zaq");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(Viewer, LongLineIsTwoPieces) {
+  const std::string a(79, 'a'), b(21, 'b');
+  put("L.TXT", a + b + "\r\n");
+  auto& p = start({"L.TXT"});
+  ASSERT_TRUE(p.wait_screen(b.substr(1)));
+  // Printed one after the other: the terminal wraps the first row.
+  EXPECT_NE(p.output().find("\x1b[1;1H" + a + b + "\r\n"), std::string::npos);
+  EXPECT_EQ(p.screen().row(1), a + "b");
+  EXPECT_EQ(p.screen().text(2, 1, 21), b.substr(1) + " ");
+  p.send("z");
+  ASSERT_TRUE(p.wait_screen("Line_count :2" + kStatusTail));
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(Viewer, BinaryBytesAndTextRules) {
+  // A NUL shows as a blank and keeps its piece whole; CR is dropped; Ctrl-Z
+  // ends the text.
+  put("B.TXT", std::string("a\0b\r\nc\x1a" "hidden\n", 14));
+  auto& p = start({"B.TXT"});
+  ASSERT_TRUE(p.wait_screen("a b"));
+  EXPECT_EQ(p.screen().text(2, 1, 2), "c ");
+  p.send("z");
+  ASSERT_TRUE(p.wait_screen("Line_count :2" + kStatusTail));
+  EXPECT_EQ(p.screen().find("hidden"), 0);
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(Viewer, ErrorEnds) {
+  mkdir((dir_ + "/SUB").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{}, ">dirozo file_name  でファイル名を指定してください。\r\n"},
+      {{"NONE.TXT"}, "NONE.TXT が見つかりません\r\n"},
+      {{"SUB"}, "SUB が見つかりません\r\n"},
+      {{"NONE.TXT", "/V"}, "NONE.TXT が見つかりません\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto& p = start(c.args);
+    EXPECT_EQ(p.wait_exit(), 1);
+    // The message and nothing else: no screen set-up to undo.
+    EXPECT_EQ(p.output(), c.message);
+  }
+}
+
+namespace {
+
+// A machine made by hand: a drive C: and the settings file with a memory
+// setting. The current directory is C:\DOCS.
+std::string small_machine(const std::string& root, const std::string& memory) {
+  const std::string m = root + "/machine";
+  mkdir(m.c_str(), 0755);
+  mkdir((m + "/C").c_str(), 0755);
+  mkdir((m + "/C/DOCS").c_str(), 0755);
+  vt::write_file(m + "/machine.cfg", "set COMSPEC=C:\\COMMAND.COM\nmemory=" + memory + "\n");
+  vt::write_file(m + "/state.cfg", "drive=C\nC=DOCS\n");
+  return m;
+}
+
+}  // namespace
+
+TEST_F(Viewer, MemorySettingDecidesTheCapacity) {
+  struct Case {
+    const char* memory;
+    int shown;  // lines shown of a 100-line file
+  } cases[] = {
+      {"8000", 19},  // (7990 / 80) - 80
+      {"6000", 0},   // no line fits
+  };
+  for (const auto& c : cases) {
+    vt::remove_tree(dir_ + "/machine");
+    const std::string m = small_machine(dir_, c.memory);
+    vt::write_file(m + "/C/DOCS/H.TXT", numbered_lines(100));
+    // A DOS path relative to the DOS current directory, in any case.
+    auto& p = start({"h.txt"}, {{"VORN_MACHINE", m}});
+    const std::string message = "ファイルが大き過ぎます。" + std::to_string(c.shown) + " 行表示します";
+    ASSERT_TRUE(p.wait_screen(message)) << c.memory;
+    // Nothing is drawn before the key.
+    EXPECT_EQ(p.output().find("\x1b[2J"), std::string::npos);
+    p.send(" ");
+    if (c.shown > 0) {
+      ASSERT_TRUE(p.wait_screen(line(c.shown))) << c.memory;
+      EXPECT_EQ(p.screen().find(line(c.shown + 1)), 0);
+      p.send("z");
+    }
+    ASSERT_TRUE(p.wait_screen("Line_count :" + std::to_string(c.shown) + kStatusTail)) << c.memory;
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
+TEST_F(Viewer, FileOfExactlyTheCapacityIsToldTooLarge) {
+  const std::string m = small_machine(dir_, "8000");
+  vt::write_file(m + "/C/DOCS/X.TXT", numbered_lines(19));
+  auto& p = start({"C:\\DOCS\\X.TXT"}, {{"VORN_MACHINE", m}});
+  ASSERT_TRUE(p.wait_screen("ファイルが大き過ぎます。19 行表示します"));
+  p.send("x");
+  ASSERT_TRUE(p.wait_screen(line(19)));
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+TEST_F(Viewer, OnAFreshMachine) {
+  const std::string m = vt::fresh_machine();
+  struct Cleanup {
+    std::string dir;
+    ~Cleanup() { vt::remove_tree(dir); }
+  } cleanup{m};
+  vt::write_file(m + "/C/LSIC86/NOTE.TXT", numbered_lines(3));
+  auto& p = start({"\\lsic86\\note.txt", "/V"}, {{"VORN_MACHINE", m}});
+  ASSERT_TRUE(p.wait_screen(line(3)));
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+  // A directory on the machine is not a file to show.
+  auto& d = start({"C:\\LSIC86"}, {{"VORN_MACHINE", m}});
+  EXPECT_EQ(d.wait_exit(), 1);
+  EXPECT_EQ(d.output(), "C:\\LSIC86 が見つかりません\r\n");
+}

@@ -1,0 +1,170 @@
+// The line store's capacity and the DOS-text reader, in-process.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pty_driver.h"
+#include "viewer/viewer.h"
+
+using namespace dirozo;
+
+TEST(LineCapacity, RuleAndWhatTheBlockHolds) {
+  struct Case {
+    unsigned long long m;
+    long capacity;
+  } cases[] = {
+      {0, 0},
+      {9, 0},
+      {10, 0},
+      {6489, 0},   // (6479 / 80) - 80 = 0
+      {6490, 1},
+      {8000, 19},
+      {518000, 6394},   // still the rule
+      {600000, 7407},   // the rule would give 7419: held to 600000 / 81
+      {4ull << 30, static_cast<long>((4ull << 30) / 81)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(line_capacity(c.m), c.capacity) << c.m;
+  // Whatever M is, the slots fit in the block.
+  for (unsigned long long m = 0; m < 2000000; m += 997)
+    EXPECT_LE(static_cast<unsigned long long>(line_capacity(m)) * kSlotSize, m) << m;
+}
+
+TEST(LineStore, AllocateAndRelease) {
+  LineStore s;
+  ASSERT_TRUE(allocate_store(s, 100000));
+  EXPECT_EQ(s.capacity, line_capacity(100000));
+  // The last slot is inside the block and writable.
+  char* last = s.slot(s.capacity - 1);
+  last[kSlotSize - 1] = 'x';
+  EXPECT_LE(last + kSlotSize, s.block + s.block_size);
+  release_store(s);
+  EXPECT_EQ(s.block, nullptr);
+  EXPECT_FALSE(allocate_store(s, 0));
+}
+
+namespace {
+
+// The text rules one byte at a time, as a C runtime's text-mode stream and
+// a fixed 80-byte line buffer would apply them.
+std::vector<std::string> reference_pieces(const std::string& file) {
+  std::string text;
+  for (char c : file) {
+    if (c == 0x1A) break;
+    if (c == '\r') continue;
+    text += c == '\0' ? ' ' : c;
+  }
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (char c : text) {
+    piece += c;
+    if (c == '\n' || piece.size() == kPieceMax) {
+      pieces.push_back(piece);
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+std::vector<std::string> read_pieces(int fd) {
+  PieceReader r(fd);
+  std::vector<std::string> out;
+  const char* p;
+  std::size_t n;
+  while (r.next(p, n)) out.emplace_back(p, n);
+  return out;
+}
+
+std::vector<std::string> pieces_of_file(const std::string& bytes) {
+  char templ[] = "/tmp/vorn-pieces-XXXXXX";
+  const int fd = mkstemp(templ);
+  EXPECT_GE(fd, 0);
+  vt::write_file(templ, bytes);
+  auto out = read_pieces(fd);
+  close(fd);
+  unlink(templ);
+  return out;
+}
+
+std::string random_text(std::size_t size, unsigned seed, bool crlf) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> len(0, 200), ch(0x20, 0x7E), rare(0, 400);
+  std::string s;
+  while (s.size() < size) {
+    int n = len(gen);
+    for (int i = 0; i < n; ++i) {
+      int r = rare(gen);
+      s += r == 0 ? '\0' : r == 1 ? '\r' : static_cast<char>(ch(gen));
+    }
+    s += crlf ? "\r\n" : "\n";
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(PieceReader, SmallCases) {
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    V pieces;
+  } cases[] = {
+      {"empty", "", {}},
+      {"crlf lines", "ab\r\ncd\r\n", {"ab\n", "cd\n"}},
+      {"no final line feed", "ab\ncd", {"ab\n", "cd"}},
+      {"ctrl-z ends the text", std::string("ab\ncd\x1a" "ef\n"), {"ab\n", "cd"}},
+      {"nul stored as a blank", std::string("a\0b\n", 4), {"a b\n"}},
+      {"lone cr dropped", "a\rb\n", {"ab\n"}},
+      {"100 characters", std::string(100, 'x') + "\n", {std::string(79, 'x'), std::string(21, 'x') + "\n"}},
+      {"79 characters", std::string(79, 'y') + "\n", {std::string(79, 'y'), "\n"}},
+      {"78 characters", std::string(78, 'y') + "\n", {std::string(78, 'y') + "\n"}},
+      {"no line feed at all", std::string(200, 'z'), {std::string(79, 'z'), std::string(79, 'z'), std::string(42, 'z')}},
+      {"empty lines", "\n\n", {"\n", "\n"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pieces_of_file(c.bytes), c.pieces) << c.name;
+}
+
+TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"lf", random_text(3 << 20, 1, false)},
+      {"crlf", random_text(3 << 20, 2, true)},
+      // A block of nothing but CR bytes adds no text: reading goes on.
+      {"cr block", std::string(3 << 20, '\r') + "after\n" + std::string(100, 'w')},
+      // A Ctrl-Z far into the file.
+      {"late ctrl-z", random_text(2 << 20, 3, true) + "\x1a" + random_text(1000, 4, false)},
+  };
+  for (const auto& c : cases) {
+    const auto got = pieces_of_file(c.bytes);
+    const auto want = reference_pieces(c.bytes);
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << c.name << " piece " << i;
+  }
+}
+
+TEST(PieceReader, ShortReadsFromAPipe) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string text = random_text(1 << 20, 5, true);
+  std::thread writer([&] {
+    // Odd-sized writes, so pieces and CR LF pairs are cut between reads.
+    for (std::size_t i = 0; i < text.size(); i += 777) {
+      const std::size_t n = std::min<std::size_t>(777, text.size() - i);
+      EXPECT_EQ(write(fds[1], text.data() + i, n), static_cast<ssize_t>(n));
+    }
+    close(fds[1]);
+  });
+  const auto got = read_pieces(fds[0]);
+  writer.join();
+  close(fds[0]);
+  EXPECT_EQ(got, reference_pieces(text));
+}
