@@ -1,0 +1,37 @@
+// Running the built programs from a test: with an argument vector, an
+// environment and a working directory, output captured; and small file
+// helpers for machine directories.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lt {
+
+struct Result {
+  int status = -1;     // exit status, 128 + signal when killed
+  std::string output;  // standard output and standard error together
+};
+
+// Runs ARGV with the test's environment plus ENV, in CWD, stdin from /dev/null.
+Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+           const std::string& cwd = "");
+
+std::string bin(const std::string& program);  // <build>/bin/PROGRAM
+
+// A new empty temporary directory (removed by vt::remove_tree).
+std::string temp_dir();
+
+bool exists(const std::string& path);
+bool executable(const std::string& path);
+// Writes an executable "#!/bin/sh" script.
+void write_script(const std::string& path, const std::string& body);
+// Sets a file's modification time to SECONDS after the epoch.
+void set_mtime(const std::string& path, long long seconds);
+long long mtime_ns(const std::string& path);
+
+// The lines of a DOS text (CR LF) joined; every line ends in CR LF.
+std::string dos_lines(const std::vector<std::string>& lines);
+
+}  // namespace lt

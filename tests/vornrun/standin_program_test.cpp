@@ -1,0 +1,193 @@
+// The compiler and editor stand-ins as programs: LCC on the host compiler,
+// MAKE through the machine's command processor, the tools that do not exist
+// here, and SE3 and VZ handing over to the user's editor.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "program_support.h"
+#include "pty_driver.h"
+
+namespace {
+
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override { d_ = lt::temp_dir(); }
+  void TearDown() override { vt::remove_tree(d_); }
+  std::string path(const std::string& name) const { return d_ + "/" + name; }
+  lt::Result lcc(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {lt::bin("standin_lcc")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return lt::run(argv, {}, d_);
+  }
+  std::string d_;
+};
+
+TEST_F(InTempDir, LccReportsEachErrorWithTheDosNameAndLine) {
+  vt::write_file(path("bad.c"),
+                 "#include <stdio.h>\n"
+                 "int main(void)\n"
+                 "{\n"
+                 "    int total = 0\n"
+                 "    return undeclared_name;\n"
+                 "}\n");
+  lt::Result r = lcc({"-o", path("BAD.EXE"), path("bad.c")});
+  EXPECT_NE(r.status, 0);
+  EXPECT_FALSE(lt::exists(path("BAD.EXE")));
+  ASSERT_EQ(r.output.rfind("BAD.C(", 0), 0u) << r.output;
+  EXPECT_NE(r.output.find("BAD.C(5) : エラー: 'undeclared_name' undeclared"), std::string::npos) << r.output;
+  // Every line fits the screen, and nothing of the host shows through.
+  EXPECT_EQ(r.output.find(d_), std::string::npos);
+  EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+  std::size_t start = 0;
+  while (start < r.output.size()) {
+    std::size_t end = r.output.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "report lines end in CR LF";
+    EXPECT_LE(end - start, 79u);
+    start = end + 2;
+  }
+}
+
+TEST_F(InTempDir, LccBuildsAProgramWhoseJapaneseTextStaysShiftJis) {
+  // The source is Shift_JIS (this literal is), with a character whose
+  // second byte is a backslash (表) inside a string literal.
+  vt::write_file(path("HELLO.C"),
+                 "#include <stdio.h>\n"
+                 "int main(int argc, char *argv[])\n"
+                 "{\n"
+                 "    printf(\"表示テスト %d %s\\n\", argc - 1, argc > 1 ? argv[1] : \"\");\n"
+                 "    return 0;\n"
+                 "}\n");
+  lt::Result r = lcc({"-o", path("HELLO.EXE"), path("HELLO.C")});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, "");
+  lt::Result p = lt::run({path("HELLO.EXE"), "arg"});
+  EXPECT_EQ(p.output, "表示テスト 1 arg\n");
+}
+
+TEST_F(InTempDir, LccCompilesToObjectsAndLinksThemWithSources) {
+  vt::write_file(path("MAIN.C"), "int twice(int);\nint main(void) { return twice(21) == 42 ? 0 : 1; }\n");
+  vt::write_file(path("SUB.C"), "int twice(int n) { return 2 * n; }\n");
+  // The batch form names the object first; the makefile form gives only sources.
+  ASSERT_EQ(lcc({"-c", path("OUT.OBJ"), path("SUB.C")}).status, 0);
+  EXPECT_TRUE(lt::exists(path("OUT.OBJ")));
+  ASSERT_EQ(lcc({"-c", path("MAIN.C")}).status, 0);
+  EXPECT_TRUE(lt::exists(path("MAIN.OBJ")));
+  // A missing object is a link error naming the symbol.
+  lt::Result missing = lcc({"-o", path("P.EXE"), path("MAIN.OBJ")});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.output.find("LINK : undefined symbol: twice"), std::string::npos) << missing.output;
+  // Sources and objects on one line.
+  ASSERT_EQ(lcc({"-o", path("P.EXE"), path("MAIN.C"), path("OUT.OBJ")}).status, 0);
+  EXPECT_EQ(lt::run({path("P.EXE")}).status, 0);
+}
+
+TEST_F(InTempDir, AssemblerSourcesAndMissingToolsSayTheyCannotRunHere) {
+  vt::write_file(path("X.A86"), "\tcseg\n");
+  lt::Result a = lcc({"-c", path("X.A86"), path("Y.ASM")});
+  EXPECT_NE(a.status, 0);
+  EXPECT_NE(a.output.find("LCC : X.A86 : アセンブラソースはこのホストではアセンブルできません"), std::string::npos)
+      << a.output;
+  EXPECT_NE(a.output.find("Y.ASM"), std::string::npos);
+  for (const char* tool : {"lld", "rpp", "sapp"}) {
+    lt::Result r = lt::run({lt::bin(std::string("standin_") + tool), "/W", "X.RA"}, {}, d_);
+    EXPECT_NE(r.status, 0) << tool;
+    EXPECT_NE(r.output.find("はこのホストでは使えません"), std::string::npos) << tool;
+  }
+  EXPECT_NE(lcc({}).status, 0);
+}
+
+TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
+  // A recording editor: writes its arguments, one per line.
+  lt::write_script(path("rec"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD\"\n");
+  struct Case {
+    const char* standin;
+    std::vector<std::string> args;
+    std::string recorded;
+  };
+  const Case cases[] = {
+      {"standin_se3", {"-T4", "-C", "-L", "PROG.C", "-J12", "ERR.TXT"}, "+12\nPROG.C\nERR.TXT\n"},
+      {"standin_vz", {"ERR.TXT", "PROG.C", "-7"}, "+7\nPROG.C\nERR.TXT\n"},
+      {"standin_se3", {"-T4", "PROG.C"}, "PROG.C\n"},
+      // Shell text in a name is just a name: nothing runs it.
+      {"standin_vz", {"$(touch INJECTED);`touch INJECTED`"}, "$(touch INJECTED);`touch INJECTED`\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {lt::bin(c.standin)};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    lt::Result r = lt::run(argv, {{"VISUAL", ""}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(vt::read_file(path("args")), c.recorded) << c.standin;
+  }
+  EXPECT_FALSE(lt::exists(path("INJECTED")));
+
+  // VISUAL comes first; an editor that is vim is told about Shift_JIS.
+  lt::write_script(path("vim"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD\"\n");
+  lt::Result r = lt::run({lt::bin("standin_se3"), "A.C", "-J3"},
+                         {{"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(vt::read_file(path("args")), "--cmd\nset fileencodings=cp932\n+3\nA.C\n");
+}
+
+// MAKE on a fresh machine, run the way JOB.BAT runs it: through the command
+// processor, with the makefile VORN's link command writes.
+class MakeOnMachine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_ = vt::fresh_machine();
+    src_ = m_ + "/C/LSIC86/SOURCE/";
+    vt::write_file(src_ + "PROG.MKF",
+                   lt::dos_lines({"# C:\\LSIC86\\SOURCE\\MAIN.C C:\\LSIC86\\SOURCE\\SUB.C",
+                                  "C:\\LSIC86\\SOURCE\\EXEC\\PROG.EXE : C:\\LSIC86\\SOURCE\\MAIN.OBJ "
+                                  "C:\\LSIC86\\SOURCE\\SUB.OBJ ",
+                                  "\t LCC -o C:\\LSIC86\\SOURCE\\EXEC\\PROG.EXE C:\\LSIC86\\SOURCE\\MAIN.OBJ "
+                                  "C:\\LSIC86\\SOURCE\\SUB.OBJ "}));
+  }
+  void TearDown() override { vt::remove_tree(m_); }
+  lt::Result make() {
+    return lt::run({m_ + "/C/COMMAND.COM", "/C", "MAKE -f C:\\LSIC86\\SOURCE\\PROG.MKF >C:\\LSIC86\\SOURCE\\ERR.TXT"},
+                   {{"VORN_MACHINE", m_}}, m_ + "/C/LSIC86");
+  }
+  std::string err() { return vt::read_file(src_ + "ERR.TXT"); }
+  std::string m_, src_;
+};
+
+TEST_F(MakeOnMachine, BuildsTwoSourcesThenFindsThemUpToDate) {
+  lt::Result r = make();
+  ASSERT_EQ(r.status, 0) << r.output << err();
+  const std::string prog = src_ + "EXEC/PROG.EXE";
+  ASSERT_TRUE(lt::executable(prog));
+  EXPECT_NE(lt::run({prog}).output.find("5 の二乗は 25"), std::string::npos);
+
+  // Nothing changed: nothing is made again.
+  for (const char* f : {"MAIN.OBJ", "SUB.OBJ", "EXEC/PROG.EXE"}) lt::set_mtime(src_ + f, 1600000000);
+  for (const char* f : {"MAIN.C", "SUB.C"}) lt::set_mtime(src_ + f, 1500000000);
+  long long before = lt::mtime_ns(prog);
+  ASSERT_EQ(make().status, 0) << err();
+  EXPECT_EQ(lt::mtime_ns(prog), before);
+  EXPECT_NE(err().find("は最新です"), std::string::npos) << err();
+
+  // One source changed: its object and the program are made, the other object is not.
+  lt::set_mtime(src_ + "SUB.C", 1700000000);
+  long long main_obj = lt::mtime_ns(src_ + "MAIN.OBJ");
+  ASSERT_EQ(make().status, 0) << err();
+  EXPECT_EQ(lt::mtime_ns(src_ + "MAIN.OBJ"), main_obj);
+  EXPECT_GT(lt::mtime_ns(src_ + "SUB.OBJ"), 1700000000LL * 1000000000LL);
+  EXPECT_GT(lt::mtime_ns(prog), before);
+}
+
+TEST_F(MakeOnMachine, AFailingCompileStopsTheMakeWithTheReport) {
+  vt::write_file(src_ + "SUB.C", "int square(int n)\n{\n    return n * n\n}\n");
+  lt::Result r = make();
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(err().find("SUB.C(3) : エラー:"), std::string::npos) << err();
+  EXPECT_FALSE(lt::exists(src_ + "EXEC/PROG.EXE"));
+}
+
+TEST_F(MakeOnMachine, ADependencyWithoutSourceOrRuleIsReported) {
+  std::remove((src_ + "SUB.C").c_str());
+  EXPECT_NE(make().status, 0);
+  EXPECT_NE(err().find("SUB.OBJ を作る規則がありません"), std::string::npos) << err();
+}
+
+}  // namespace

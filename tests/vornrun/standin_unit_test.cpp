@@ -1,0 +1,148 @@
+// The stand-ins' pure parts: how host compiler output becomes the report,
+// how editor command lines become a host editor's, how makefiles are read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor_args.h"
+#include "lcc_diag.h"
+#include "make_rules.h"
+
+namespace {
+
+using standin::EditorStyle;
+
+// Host programs print UTF-8; u8 literals keep it, whatever the narrow charset.
+std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+TEST(CompilerReport, HostLinesBecomeDosReportLines) {
+  struct Case {
+    std::string host;
+    std::vector<std::string> report;
+  };
+  const Case cases[] = {
+      {"/m/C/LSIC86/SOURCE/prog.c:12:5: error: expected ';' before '}' token\n",
+       {"PROG.C(12) : エラー: expected ';' before '}' token"}},
+      {"/m/C/SRC/SUB.H:3: warning: unused variable 'x'\n", {"SUB.H(3) : 警告: unused variable 'x'"}},
+      {"prog.c:1:10: fatal error: /home/u/m/C/SRC/sub.h: No such file or directory\n",
+       {"PROG.C(1) : エラー: SUB.H: No such file or directory"}},
+      // Context lines and notes are not reports.
+      {"In file included from /m/C/SRC/main.c:2:\n"
+       "/m/C/SRC/prog.c: In function 'main':\n"
+       "prog.c:4:3: note: each undeclared identifier is reported only once\n"
+       "    4 |   x = 1;\n"
+       "      |   ^\n"
+       "compilation terminated.\n",
+       {}},
+      // The linker names symbols; a symbol reported twice is reported once.
+      {"/usr/bin/ld: /tmp/cc1.o: in function `main':\n"
+       "/m/C/SRC/MAIN.OBJ:(.text+0x1e): undefined reference to `square'\n"
+       "/usr/bin/ld: MAIN.OBJ:(.text+0x3a): undefined reference to `square'\n"
+       "collect2: error: ld returned 1 exit status\n",
+       {"LINK : undefined symbol: square"}},
+      {"/usr/bin/ld: SUB.OBJ: multiple definition of `total'; MAIN.OBJ: first defined here\n",
+       {"LINK : multiple definition of symbol: total"}},
+      {"/usr/bin/ld: cannot find /m/C/SRC/GONE.OBJ: No such file or directory\n",
+       {"LINK : cannot find GONE.OBJ: No such file or directory"}},
+      {"prog.c:7:1: error: stray '\\201' in program\r\n", {"PROG.C(7) : エラー: stray '\\201' in program"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(standin::rewrite_diagnostics(c.host), c.report) << c.host;
+  }
+}
+
+TEST(CompilerReport, HostTextIsConvertedAndCutWithoutSplittingACharacter) {
+  // 40 Japanese characters after the prefix: the line must be cut at 79 bytes
+  // or just before, never in the middle of a two-byte character.
+  std::string message;
+  for (int i = 0; i < 40; ++i) message += utf8(u8"あ");
+  auto report = standin::rewrite_diagnostics("a.c:2: error: " + message + "\n");
+  ASSERT_EQ(report.size(), 1u);
+  const std::string& line = report[0];
+  EXPECT_LE(line.size(), standin::kMaxReportLine);
+  const std::string prefix = "A.C(2) : エラー: ";
+  ASSERT_EQ(line.compare(0, prefix.size(), prefix), 0);
+  std::string rest = line.substr(prefix.size());
+  ASSERT_EQ(rest.size() % 2, 0u) << "a character was split";
+  for (std::size_t i = 0; i < rest.size(); i += 2) EXPECT_EQ(rest.substr(i, 2), "あ");
+  EXPECT_GT(line.size(), standin::kMaxReportLine - 2);
+}
+
+TEST(EditorStandIn, LineOptionFindsItsFile) {
+  struct Case {
+    EditorStyle style;
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+    long line;
+  };
+  const Case cases[] = {
+      // The error jump's forms: the source, its line, then ERR.TXT.
+      {EditorStyle::kSE3, {"-T4", "-C", "-L", "/m/PROG.C", "-J12", "/m/ERR.TXT"}, {"/m/PROG.C", "/m/ERR.TXT"}, 12},
+      {EditorStyle::kVZ, {"/m/ERR.TXT", "/m/PROG.C", "-12"}, {"/m/PROG.C", "/m/ERR.TXT"}, 12},
+      // A file at a line.
+      {EditorStyle::kSE3, {"A.C", "-J40"}, {"A.C"}, 40},
+      {EditorStyle::kVZ, {"-T4", "A.C", "-3"}, {"A.C"}, 3},
+      // Before any file: the first file's line.
+      {EditorStyle::kSE3, {"-j5", "A.C", "B.C"}, {"A.C", "B.C"}, 5},
+      // No usable line.
+      {EditorStyle::kSE3, {"-J0", "A.C"}, {"A.C"}, 0},
+      {EditorStyle::kSE3, {"-Jx", "A.C"}, {"A.C"}, 0},
+      {EditorStyle::kVZ, {"A.C", "-J12"}, {"A.C"}, 0},
+      {EditorStyle::kSE3, {"A.C", "-12"}, {"A.C"}, 0},
+      {EditorStyle::kVZ, {}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    auto req = standin::parse_editor_args(c.style, c.args);
+    EXPECT_EQ(req.files, c.files);
+    EXPECT_EQ(req.line, c.line);
+  }
+}
+
+TEST(EditorStandIn, HostEditorCommandLine) {
+  standin::EditRequest req{{"PROG.C", "ERR.TXT"}, 12};
+  using V = std::vector<std::string>;
+  EXPECT_EQ(standin::host_editor_argv({"vim"}, "vim", req),
+            (V{"vim", "--cmd", "set fileencodings=cp932", "+12", "PROG.C", "ERR.TXT"}));
+  EXPECT_EQ(standin::host_editor_argv({"emacs", "-nw"}, "emacs", req), (V{"emacs", "-nw", "+12", "PROG.C", "ERR.TXT"}));
+  EXPECT_EQ(standin::host_editor_argv({"nano"}, "nano", standin::EditRequest{{"A.C"}, 0}), (V{"nano", "A.C"}));
+}
+
+TEST(Makefile, ReadsTheFormVornWrites) {
+  const std::string text =
+      "# C:\\SRC\\MAIN.C C:\\SRC\\SUB.C\r\n"
+      "C:\\EXE\\PROG.EXE : C:\\SRC\\MAIN.OBJ C:\\SRC\\SUB.OBJ \r\n"
+      "\t LCC -o C:\\EXE\\PROG.EXE C:\\SRC\\MAIN.OBJ C:\\SRC\\SUB.OBJ \r\n"
+      "\x1a"
+      "ignored : after end of file\r\n";
+  auto mf = standin::parse_makefile(text);
+  ASSERT_TRUE(mf.errors.empty());
+  ASSERT_EQ(mf.rules.size(), 1u);
+  EXPECT_EQ(mf.rules[0].target, "C:\\EXE\\PROG.EXE");
+  EXPECT_EQ(mf.rules[0].dependencies, (std::vector<std::string>{"C:\\SRC\\MAIN.OBJ", "C:\\SRC\\SUB.OBJ"}));
+  EXPECT_EQ(mf.rules[0].commands,
+            (std::vector<std::string>{"LCC -o C:\\EXE\\PROG.EXE C:\\SRC\\MAIN.OBJ C:\\SRC\\SUB.OBJ"}));
+  EXPECT_NE(standin::find_rule(mf, "c:\\exe\\prog.exe"), nullptr);
+  EXPECT_EQ(standin::find_rule(mf, "C:\\EXE\\OTHER.EXE"), nullptr);
+}
+
+TEST(Makefile, SeveralRulesAndFaults) {
+  auto mf = standin::parse_makefile(
+      "A.EXE : A.OBJ B.OBJ\n"
+      "\tLCC -o A.EXE A.OBJ B.OBJ\n"
+      "\n"
+      "B.OBJ : B.C B.H\n"
+      "  LCC -c B.OBJ B.C\n"
+      "all:\n");
+  ASSERT_TRUE(mf.errors.empty());
+  ASSERT_EQ(mf.rules.size(), 3u);
+  EXPECT_EQ(mf.rules[1].commands, (std::vector<std::string>{"LCC -c B.OBJ B.C"}));
+  EXPECT_TRUE(mf.rules[2].dependencies.empty());
+
+  const char* faulty[] = {"\tLCC -c A.C\n", "A.EXE B.EXE : A.OBJ\n", "just words\n"};
+  for (const char* text : faulty) {
+    EXPECT_EQ(standin::parse_makefile(text).errors.size(), 1u) << text;
+  }
+}
+
+}  // namespace
