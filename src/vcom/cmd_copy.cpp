@@ -1,0 +1,215 @@
+// COPY: one file, wildcards, "+" lists, to a file, a directory or a drive.
+// Several sources onto one plain file name are joined into it. Copies are
+// binary and keep the source's modification time, as DOS keeps the date.
+#include <sys/stat.h>
+#include <fcntl.h>
+
+#include "machine/machine.h"
+#include "vcom/commands.h"
+#include "vcom/messages.h"
+#include "vcom/paths.h"
+#include "vcom/text.h"
+
+namespace vcom {
+
+namespace {
+
+struct Source {
+  std::string path;  // as it is shown and opened
+};
+
+// Splits the words into the "+"-joined source list and the target.
+bool parse_copy(std::string_view tail, std::vector<std::string>& sources, std::string& target) {
+  std::string joined;
+  for (auto& w : split_words(tail)) {
+    if (w[0] == '/') continue;  // /A /B /V /Y: copies are always binary
+    if (!joined.empty() && joined.back() != '+' && w[0] != '+') joined += ' ';
+    joined += w;
+  }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t blank = find_char(joined, ' ', start);
+    parts.push_back(joined.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    if (blank == std::string::npos) break;
+    start = blank + 1;
+  }
+  if (parts.empty() || parts[0].empty() || parts.size() > 2) return false;
+  target = parts.size() == 2 ? parts[1] : "";
+  std::string list = parts[0];
+  start = 0;
+  for (;;) {
+    std::size_t plus = find_char(list, '+', start);
+    std::string s = list.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+    if (!s.empty()) sources.push_back(s);
+    if (plus == std::string::npos) break;
+    start = plus + 1;
+  }
+  return !sources.empty();
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  dos::ResolvedPath ra, rb;
+  if (dos::resolve(a, ra) != 0 || dos::resolve(b, rb) != 0) return false;
+  return ra.dos == rb.dos;
+}
+
+void keep_time(const std::string& from, const std::string& to) {
+  dos::ResolvedPath rf, rt;
+  if (dos::resolve(from, rf) != 0 || dos::resolve(to, rt) != 0) return;
+  struct stat st;
+  if (::stat(rf.host.c_str(), &st) != 0) return;
+  struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ::utimensat(AT_FDCWD, rt.host.c_str(), times, 0);
+}
+
+// Opens the target for writing (or appending); reports why it cannot.
+std::unique_ptr<dos::File> open_target(Shell& sh, const std::string& target, bool append) {
+  dos::ResolvedPath rp;
+  int rc = dos::resolve(target, rp);
+  if (rc == dos::kErrInvalidDrive) {
+    sh.error(msg::kInvalidDrive);
+    return nullptr;
+  }
+  if (rc != 0) {
+    sh.error(msg::kPathNotFound);
+    return nullptr;
+  }
+  auto f = dos::File::open(target, append ? "ab" : "wb");
+  if (!f) sh.error_about(target, msg::kCreateError);
+  return f;
+}
+
+// Appends SOURCE's bytes to OUT; false when the source cannot be read.
+bool pour(const std::string& source, dos::File* out) {
+  auto in = dos::File::open(source, "rb");
+  if (!in) return false;
+  char buf[8192];
+  for (;;) {
+    std::size_t n = in->read(buf, sizeof buf);
+    if (n == 0) break;
+    if (out && out->write(buf, n) != n) {
+      in->close();
+      return false;
+    }
+  }
+  in->close();
+  return true;
+}
+
+}  // namespace
+
+void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
+  std::vector<std::string> patterns;
+  std::string target;
+  if (!parse_copy(tail, patterns, target)) {
+    sh.error(msg::kMissingParameter);
+    return;
+  }
+  // Every source pattern is expanded first; a missing one is reported alone.
+  std::vector<Source> sources;
+  bool listed = patterns.size() > 1;
+  bool failed = false;
+  for (const auto& p : patterns) {
+    std::string pattern = p;
+    if (!has_wildcard(p) && dos::directory_exists(p)) pattern = join_path(p, "*.*");
+    if (has_wildcard(pattern)) listed = true;
+    std::vector<Match> matches;
+    int rc = expand(pattern, 0, matches);
+    if (rc == dos::kErrInvalidDrive) {
+      sh.error(msg::kInvalidDrive);
+      failed = true;
+      continue;
+    }
+    if (rc != 0 || matches.empty()) {
+      sh.error_about(p, rc != 0 ? msg::kPathNotFound : msg::kFileNotFound);
+      failed = true;
+      continue;
+    }
+    for (auto& m : matches) sources.push_back(Source{m.path});
+  }
+
+  int copied = 0;
+  Device dev = device_of(target);
+  bool to_dir = target.empty() || (target.size() == 2 && target[1] == ':') ||
+                last_separator(target) + 1 == target.size() || dos::directory_exists(target);
+  if (dev != Device::kNone) to_dir = false;
+  bool wild_target = !to_dir && has_wildcard(name_part(target));
+
+  if (!to_dir && !wild_target && sources.size() > 1 && dev == Device::kNone) {
+    // Several sources onto one file: joined in order. "COPY A+B A" appends B to A.
+    bool onto_first = same_file(sources[0].path, target);
+    std::unique_ptr<dos::File> out;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      if (i > 0 && same_file(sources[i].path, target)) continue;
+      if (!out) {
+        out = open_target(sh, target, onto_first);
+        if (!out) {
+          failed = true;
+          break;
+        }
+        if (onto_first) {
+          if (listed) io.line(sources[0].path);
+          continue;
+        }
+      }
+      if (listed) io.line(sources[i].path);
+      if (!pour(sources[i].path, out.get())) {
+        sh.error_about(sources[i].path, msg::kFileNotFound);
+        failed = true;
+      }
+    }
+    if (out) {
+      if (out->close()) copied = 1;
+      else {
+        sh.error_about(target, msg::kCreateError);
+        failed = true;
+      }
+    }
+  } else {
+    for (const auto& s : sources) {
+      std::string name = name_part(s.path);
+      std::string dest;
+      if (dev != Device::kNone) dest = target;
+      else if (to_dir) dest = join_path(target, name);
+      else if (wild_target) dest = dir_part(target) + map_wild_name(name, name_part(target));
+      else dest = target;
+      if (listed) io.line(s.path);
+      if (dev == Device::kNone && same_file(s.path, dest)) {
+        sh.error(msg::kCopySelf);
+        failed = true;
+        continue;
+      }
+      if (dev == Device::kNul || dev == Device::kCon) {
+        if (dev == Device::kCon) {
+          auto in = dos::File::open(s.path, "rb");
+          char buf[4096];
+          std::size_t n;
+          while (in && (n = in->read(buf, sizeof buf)) > 0) io.write(std::string_view(buf, n));
+        }
+        ++copied;
+        continue;
+      }
+      std::unique_ptr<dos::File> out =
+          dev == Device::kPrn ? dos::File::open_printer() : open_target(sh, dest, false);
+      if (!out) {
+        failed = true;
+        if (dev == Device::kPrn) sh.error_about("PRN", msg::kCreateError);
+        break;  // the target cannot be written: DOS stops here
+      }
+      bool ok = pour(s.path, out.get());
+      bool closed = out->close();
+      if (!ok || !closed) {
+        sh.error_about(dest, closed ? msg::kFileNotFound : msg::kCreateError);
+        failed = true;
+        continue;
+      }
+      if (dev == Device::kNone) keep_time(s.path, dest);
+      ++copied;
+    }
+  }
+  io.line(pad_left(to_decimal(copied), 9) + msg::kFilesCopied);
+  if (failed) sh.errorlevel = 1;
+}
+
+}  // namespace vcom

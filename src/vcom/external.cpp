@@ -1,0 +1,223 @@
+// Outside programs. The program word is looked up as NAME.COM, NAME.EXE and
+// NAME.BAT in the current directory and then along the DOS PATH (or at the
+// path given). A .COM/.EXE that is a host executable (ELF or "#!") is
+// started with an argument vector, never through a shell, in the host folder
+// of the DOS current directory; arguments naming DOS paths become host paths
+// so that host programs can open them. A real DOS binary cannot run here.
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "machine/console_io.h"
+#include "machine/machine.h"
+#include "vcom/commands.h"
+#include "vcom/messages.h"
+#include "vcom/parse.h"
+#include "vcom/paths.h"
+#include "vcom/text.h"
+
+namespace vcom {
+
+namespace {
+
+struct Found {
+  std::string dos;   // canonical DOS path
+  std::string host;  // host path
+  bool batch = false;
+};
+
+std::string extension_of(std::string_view name) {
+  std::string n = name_part(name);
+  std::size_t dot = find_char(n, '.');
+  return dot == std::string::npos ? "" : upper(n.substr(dot + 1));
+}
+
+bool try_candidate(const std::string& path, Found& f) {
+  dos::ResolvedPath rp;
+  if (dos::resolve(path, rp) != 0 || !rp.exists || rp.is_dir) return false;
+  f.dos = rp.dos;
+  f.host = rp.host;
+  f.batch = extension_of(rp.dos) == "BAT";
+  return true;
+}
+
+// DOS search order: .COM, .EXE, .BAT in each directory before the next.
+bool find_program(const std::string& word, Found& f) {
+  if (word.empty() || has_wildcard(word)) return false;
+  std::string ext = extension_of(word);
+  std::vector<std::string> names;
+  if (ext.empty()) {
+    std::string base = word;
+    if (!base.empty() && base.back() == '.') base.pop_back();
+    for (const char* e : {".COM", ".EXE", ".BAT"}) names.push_back(base + e);
+  } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
+    names.push_back(word);
+  } else {
+    return false;
+  }
+  if (looks_like_path(word)) {
+    for (const auto& n : names)
+      if (try_candidate(n, f)) return true;
+    return false;
+  }
+  std::vector<std::string> dirs{""};
+  std::string path = dos::get_env("PATH");
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t semi = find_char(path, ';', start);
+    std::string entry(trim(std::string_view(path).substr(start, semi == std::string::npos ? std::string::npos
+                                                                                          : semi - start)));
+    if (!entry.empty()) dirs.push_back(entry);
+    if (semi == std::string::npos) break;
+    start = semi + 1;
+  }
+  for (const auto& d : dirs)
+    for (const auto& n : names)
+      if (try_candidate(join_path(d, n), f)) return true;
+  return false;
+}
+
+enum class Kind { kHost, kDos, kUnreadable };
+
+Kind program_kind(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Kind::kUnreadable;
+  unsigned char head[4] = {0, 0, 0, 0};
+  ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return Kind::kHost;
+  if (n >= 2 && head[0] == '#' && head[1] == '!') return Kind::kHost;
+  return Kind::kDos;
+}
+
+// A name fit for the host PATH: plain ASCII letters, digits and a few marks,
+// so that it can never carry a path or an option of its own.
+bool host_name_ok(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name[0] == '-') return false;
+  for (char c : name) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == '+';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// execvp-style search of the host PATH, done here so that no shell is involved.
+bool find_on_host_path(const std::string& name, std::string& host) {
+  if (!host_name_ok(name)) return false;
+  const char* p = std::getenv("PATH");
+  std::string path = p ? p : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t colon = path.find(':', start);
+    std::string_view dir = std::string_view(path).substr(start, colon == std::string::npos ? std::string::npos
+                                                                                           : colon - start);
+    // An empty PATH entry means the working directory, as execvp takes it.
+    std::string cand(dir.empty() ? std::string_view(".") : dir);
+    cand += '/';
+    cand += name;
+    struct stat st;
+    if (::stat(cand.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(cand.c_str(), X_OK) == 0) {
+      host = cand;
+      return true;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return false;
+}
+
+// An argument naming a DOS path (it holds ":" or "\" and resolves on a known
+// drive, or it names an entry of the current directory) becomes its host
+// path; every other argument is passed byte for byte.
+std::string host_argument(const std::string& arg) {
+  if (arg.empty()) return arg;
+  dos::ResolvedPath rp;
+  if (looks_like_path(arg)) {
+    if (dos::resolve(arg, rp) == 0 && dos::drive_valid(rp.drive)) return rp.host;
+    return arg;
+  }
+  if (has_wildcard(arg) || !dos::valid_83_name(upper(arg))) return arg;
+  if (dos::resolve(arg, rp) == 0 && rp.exists) return rp.host;
+  return arg;
+}
+
+int spawn_with_io(const std::string& host, const std::vector<std::string>& argv, const Io& io) {
+  std::string cwd = dos::host_path(dos::current_path());
+  console_flush();
+  std::fflush(nullptr);
+  int saved_out = -1, saved_in = -1;
+  if (io.out_fd >= 0) {
+    saved_out = ::dup(1);
+    ::dup2(io.out_fd, 1);
+  }
+  if (io.in_fd >= 0) {
+    saved_in = ::dup(0);
+    ::dup2(io.in_fd, 0);
+  }
+  int rc = dos::spawn(host, argv, cwd);
+  if (saved_out >= 0) {
+    ::dup2(saved_out, 1);
+    ::close(saved_out);
+  }
+  if (saved_in >= 0) {
+    ::dup2(saved_in, 0);
+    ::close(saved_in);
+  }
+  return rc;
+}
+
+void run_host(Shell& sh, const std::string& host, const std::string& argv0, const std::string& rest,
+              const Io& io) {
+  std::vector<std::string> argv{argv0};
+  for (const auto& a : split_program_args(rest)) argv.push_back(host_argument(a));
+  int rc = spawn_with_io(host, argv, io);
+  if (rc == 127 && ::access(host.c_str(), X_OK) != 0) {
+    sh.error(argv0 + " " + msg::kCannotStart);
+    sh.errorlevel = 127;
+    return;
+  }
+  sh.errorlevel = rc;
+}
+
+}  // namespace
+
+void run_external(Shell& sh, std::string_view text, const Io& io, bool called) {
+  std::string rest;
+  std::string word = program_word(text, rest);
+  Found f;
+  if (find_program(word, f)) {
+    if (f.batch) {
+      sh.run_batch(f.dos, word, rest, called);
+      return;
+    }
+    switch (program_kind(f.host)) {
+      case Kind::kHost:
+        run_host(sh, f.host, f.dos, rest, io);
+        return;
+      case Kind::kDos: {
+        std::string m(f.dos);
+        m += " ";
+        m += msg::kDosProgram;
+        sh.error(m);
+        return;
+      }
+      case Kind::kUnreadable:
+        sh.error_about(f.dos, msg::kAccessDenied);
+        return;
+    }
+  }
+  if (!looks_like_path(word) && dos::settings().host_path_fallback) {
+    std::string name = lower_ascii(word);
+    std::string host;
+    if (find_on_host_path(name, host)) {
+      run_host(sh, host, name, rest, io);
+      return;
+    }
+  }
+  sh.error(msg::kBadCommand);
+}
+
+}  // namespace vcom

@@ -1,0 +1,133 @@
+// Opening and closing redirection targets (see redirect.h).
+#include "vcom/redirect.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "machine/machine.h"
+#include "vcom/messages.h"
+#include "vcom/paths.h"
+
+namespace vcom {
+
+namespace {
+
+// Sends the bytes collected for PRN to the machine's printer.
+void send_to_printer(const std::string& temp) {
+  int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  auto prn = dos::File::open_printer();
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0)
+    if (prn) prn->write(buf, static_cast<std::size_t>(n));
+  if (prn) prn->close();
+  ::close(fd);
+}
+
+}  // namespace
+
+Redirector::Redirector(Shell& sh, const Redirection& r, int pipe_in, int pipe_out) {
+  io_.in_fd = pipe_in;
+  io_.out_fd = pipe_out;
+  // Input first: DOS reports a missing input file before it creates the output.
+  if (!r.input.empty() && !open_input(sh, r.input)) {
+    ok_ = false;
+    return;
+  }
+  if (!r.output.empty() && !open_output(sh, r.output, r.append)) ok_ = false;
+}
+
+Redirector::~Redirector() {
+  if (own_out_ >= 0) ::close(own_out_);
+  if (own_in_ >= 0) ::close(own_in_);
+  if (!printer_temp_.empty()) {
+    send_to_printer(printer_temp_);
+    ::unlink(printer_temp_.c_str());
+  }
+}
+
+bool Redirector::open_output(Shell& sh, const std::string& target, bool append) {
+  switch (device_of(target)) {
+    case Device::kNul:
+      own_out_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      io_.out_fd = own_out_;
+      return own_out_ >= 0;
+    case Device::kCon:
+      io_.out_fd = -1;
+      return true;
+    case Device::kPrn: {
+      char tmpl[] = "/tmp/vcom-prn-XXXXXX";
+      own_out_ = ::mkstemp(tmpl);
+      if (own_out_ < 0) {
+        sh.error(msg::kCreateError);
+        return false;
+      }
+      printer_temp_ = tmpl;
+      io_.out_fd = own_out_;
+      return true;
+    }
+    case Device::kNone:
+      break;
+  }
+  dos::ResolvedPath rp;
+  int rc = dos::resolve(target, rp);
+  if (rc == dos::kErrInvalidDrive) {
+    sh.error(msg::kInvalidDrive);
+    return false;
+  }
+  if (rc != 0) {
+    sh.error(msg::kPathNotFound);
+    return false;
+  }
+  if (rp.is_dir) {
+    sh.error(msg::kCreateError);
+    return false;
+  }
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  own_out_ = ::open(rp.host.c_str(), flags, 0666);
+  if (own_out_ < 0) {
+    sh.error(msg::kCreateError);
+    return false;
+  }
+  io_.out_fd = own_out_;
+  return true;
+}
+
+bool Redirector::open_input(Shell& sh, const std::string& target) {
+  switch (device_of(target)) {
+    case Device::kNul:
+      own_in_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      io_.in_fd = own_in_;
+      return own_in_ >= 0;
+    case Device::kCon:
+      io_.in_fd = -1;
+      return true;
+    case Device::kPrn:
+      sh.error(msg::kAccessDenied);
+      return false;
+    case Device::kNone:
+      break;
+  }
+  dos::ResolvedPath rp;
+  int rc = dos::resolve(target, rp);
+  if (rc == dos::kErrInvalidDrive) {
+    sh.error(msg::kInvalidDrive);
+    return false;
+  }
+  if (rc != 0 || !rp.exists || rp.is_dir) {
+    sh.error(rc == dos::kErrPathNotFound ? msg::kPathNotFound : msg::kFileNotFound);
+    return false;
+  }
+  own_in_ = ::open(rp.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (own_in_ < 0) {
+    sh.error(msg::kFileNotFound);
+    return false;
+  }
+  io_.in_fd = own_in_;
+  return true;
+}
+
+}  // namespace vcom
