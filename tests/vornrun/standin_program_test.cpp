@@ -28,14 +28,16 @@ TEST_F(InTempDir, LccReportsEachErrorWithTheDosNameAndLine) {
                  "#include <stdio.h>\n"
                  "int main(void)\n"
                  "{\n"
-                 "    int total = 0\n"
-                 "    return undeclared_name;\n"
+                 "    int total = undeclared_name;\n"
+                 "    total += 1;\n"
+                 "    printf(\"%d\\n\", total)\n"
                  "}\n");
   lt::Result r = lcc({"-o", path("BAD.EXE"), path("bad.c")});
   EXPECT_NE(r.status, 0);
   EXPECT_FALSE(lt::exists(path("BAD.EXE")));
-  ASSERT_EQ(r.output.rfind("BAD.C(", 0), 0u) << r.output;
-  EXPECT_NE(r.output.find("BAD.C(5) : エラー: 'undeclared_name' undeclared"), std::string::npos) << r.output;
+  EXPECT_EQ(r.output,
+            "BAD.C(4) : エラー: 'undeclared_name' undeclared (first use in this function)\r\n"
+            "BAD.C(6) : エラー: expected ';' before '}' token\r\n");
   // Every line fits the screen, and nothing of the host shows through.
   EXPECT_EQ(r.output.find(d_), std::string::npos);
   EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
