@@ -33,6 +33,7 @@ constexpr char kCursorShow[] = "\x1b[?25h";
 
 struct State {
   bool handlers = false;
+  bool exit_flush = false;  // output is flushed at exit even without init()
   bool tty = false;
   bool have_saved = false;
   volatile sig_atomic_t raw = 0;
@@ -123,7 +124,10 @@ void install_handlers() {
   State& s = st();
   if (s.handlers) return;
   s.handlers = true;
-  std::atexit(at_exit);
+  if (!s.exit_flush) {
+    s.exit_flush = true;
+    std::atexit(at_exit);
+  }
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
@@ -245,6 +249,10 @@ void write(const char* p, std::size_t n) {
   if (s.sink) {
     s.sink(p, n);
     return;
+  }
+  if (!s.exit_flush) {
+    s.exit_flush = true;
+    std::atexit(at_exit);
   }
   if (utf8_locale()) s.out += s.out_tr.feed(std::string_view(p, n));
   else s.out.append(p, n);

@@ -36,6 +36,18 @@ struct IgnorePipe {
   }
 };
 
+enum class Device { kNone, kNul, kPrn };
+
+// The device a canonical DOS path names by its last component.
+Device device_of(const std::string& dos) {
+  std::size_t sep = detail::last_separator(dos);
+  std::string name = dos.substr(sep == std::string::npos ? 0 : sep + 1);
+  name = name.substr(0, name.find('.'));
+  if (name == "NUL") return Device::kNul;
+  if (name == "PRN" || name == "LPT1") return Device::kPrn;
+  return Device::kNone;
+}
+
 }  // namespace
 
 std::unique_ptr<File> File::Impl::make(FILE* fp, bool text, pid_t child) {
@@ -57,6 +69,18 @@ std::unique_ptr<File> File::open(const std::string& dos_path, const char* mode) 
   ResolvedPath r;
   int rc = resolve(dos_path, r);
   if (rc != kOk) { errno = ENOENT; return nullptr; }
+  // DOS devices are found in every directory, whatever the extension.
+  switch (device_of(r.dos)) {
+    case Device::kNul: {
+      FILE* fp = std::fopen("/dev/null", kind == 'r' && !plus ? "rb" : "r+b");
+      return fp ? Impl::make(fp, false) : nullptr;
+    }
+    case Device::kPrn:
+      if (kind == 'r' && !plus) { errno = EACCES; return nullptr; }
+      return open_printer();
+    case Device::kNone:
+      break;
+  }
   if (r.is_dir && r.exists) { errno = EISDIR; return nullptr; }
   if (kind == 'r' && !r.exists) { errno = ENOENT; return nullptr; }
   std::string host_mode(1, kind);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "machine/console_io.h"
 #include "machine/internal.h"
@@ -110,9 +111,22 @@ int spawn(const std::string& host_exe, const std::vector<std::string>& argv, con
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGWINCH, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(kNotStarted);
-    execve(host_exe.c_str(), cargv.data(), cenv.data());
+    // The child gets the dispositions this program started with (handlers
+    // are reset by execve; what we ignore on our own account is not its).
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGWINCH, SIG_DFL);
+    const char* what = "cannot enter ";
+    const char* which = cwd.c_str();
+    if (cwd.empty() || chdir(cwd.c_str()) == 0) {
+      execve(host_exe.c_str(), cargv.data(), cenv.data());
+      what = "cannot start ";
+      which = host_exe.c_str();
+    }
+    const char* why = std::strerror(errno);
+    for (const char* piece : {what, which, ": ", why, "\n"})
+      if (::write(2, piece, std::strlen(piece)) < 0) break;
     _exit(kNotStarted);
   }
   int status = 0, result = kNotStarted;

@@ -124,6 +124,25 @@ TEST(Printer, FeedsThePrinterCommand) {
   EXPECT_EQ(m.read("printed"), "line \"1\"; $(echo no)\n");
 }
 
+TEST(File, DeviceNamesOpenDevices) {
+  TempMachine m("printer=file:PRN.OUT\n");
+  m.mkdir("C/DIR");
+  auto nul = dos::File::open("C:\\DIR\\NUL.TXT", "w");
+  ASSERT_TRUE(nul);
+  EXPECT_EQ(nul->puts("gone\n"), 0);
+  EXPECT_TRUE(nul->close());
+  EXPECT_FALSE(std::filesystem::exists(m.host("C/DIR/NUL.TXT")));
+  auto empty = dos::File::open("nul", "r");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->getc(), EOF);
+  auto prn = dos::File::open("C:\\PRN", "w");
+  ASSERT_TRUE(prn);
+  prn->puts("to paper\n");
+  EXPECT_TRUE(prn->close());
+  EXPECT_EQ(m.read("PRN.OUT"), "to paper\n");  // the printer stream is binary
+  EXPECT_EQ(dos::File::open("C:\\NONE\\NUL", "w"), nullptr);
+}
+
 TEST(Printer, AFailingCommandIsReported) {
   TempMachine m("printer=command:/bin/false\n");
   auto p = dos::File::open_printer();
