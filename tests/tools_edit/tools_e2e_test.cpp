@@ -1,0 +1,183 @@
+// The source tools end to end: the real launcher, VORN, the command
+// processor, the compiler and editor stand-ins on a fresh machine, driven
+// key by key under a pseudo-terminal. The host editor is a script that
+// records the arguments it was started with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "pty_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kJobTimeout = 60000;  // a job compiles with the host compiler
+const char kMainMenu[] = "《メイン》";
+const char kPause[] = ". . .";
+
+class ToolsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    machine_ = vt::fresh_machine();
+    fs::create_directories(host("WORK"));
+    // Fixed clock for the printer pages.
+    std::string cfg = vt::read_file(machine_ + "/machine.cfg");
+    vt::write_file(machine_ + "/machine.cfg", cfg + "\nclock=2026-03-07 09:05:02\n");
+    // The recording editor, as $EDITOR (for SE3 and VZ) and as the host's
+    // "jed" (for JED, which the machine finds on the host PATH).
+    bin_ = machine_ + "/hostbin";
+    fs::create_directories(bin_);
+    log_ = machine_ + "/editor.log";
+    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log_ + "'\n";
+    vt::write_file(bin_ + "/record-editor", script);
+    vt::write_file(bin_ + "/jed", script);
+    fs::permissions(bin_ + "/record-editor", fs::perms::owner_all);
+    fs::permissions(bin_ + "/jed", fs::perms::owner_all);
+  }
+  void TearDown() override {
+    vorn_.reset();
+    vt::remove_tree(machine_);
+  }
+
+  std::string host(const std::string& rel) const { return machine_ + "/C/" + rel; }
+
+  // VORN.CFG of a configured VORN on C:\WORK with the cursor on entry CURSOR.
+  void configure(int cursor, const std::string& edit = "SE3", const std::string& back = "1") {
+    std::string cfg = "kisyu=DOS/V\r\nsurc=C:\\WORK\r\nexec=C:\\WORK\r\nedit=" + edit +
+                      "\r\neop1=\r\neop2=\r\noptn=\r\n" + std::to_string(cursor) +
+                      "\r\n0\r\n0\r\ntool=\r\nback=" + back + "\r\njump=0\r\ncpop=\r\nldop=\r\n\r\n";
+    vt::write_file(host("LSIC86/VORN.CFG"), cfg);
+  }
+
+  void start() {
+    const char* path = getenv("PATH");
+    vorn_ = std::make_unique<vt::PtyDriver>(
+        std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
+        std::map<std::string, std::string>{{"EDITOR", bin_ + "/record-editor"},
+                                           {"VISUAL", bin_ + "/record-editor"},
+                                           {"PATH", bin_ + ":" + (path ? path : "/usr/bin:/bin")}});
+    ASSERT_TRUE(vorn_->wait_output(kMainMenu)) << vorn_->output();
+  }
+
+  // Sends KEYS and waits until VORN has drawn the main list again.
+  bool keys_then_list(const std::string& keys, int timeout = kJobTimeout) {
+    vorn_->mark();
+    vorn_->send(keys);
+    return vorn_->wait_output(kMainMenu, timeout);
+  }
+
+  void expect_selected(const std::string& name) {
+    vorn_->settle();
+    vt::ScreenModel& sc = vorn_->screen();
+    int row = sc.find(name);
+    ASSERT_GT(row, 0) << sc.dump();
+    int column = static_cast<int>(sc.row(row).find(name)) + 1;
+    EXPECT_EQ(sc.attr(row, column), "4;36") << sc.dump();
+  }
+
+  void quit() {
+    vorn_->send("Q");
+    EXPECT_EQ(vorn_->wait_exit(kJobTimeout), 1);
+  }
+
+  std::string editor_log() const { return fs::exists(log_) ? vt::read_file(log_) : ""; }
+
+  std::string machine_, bin_, log_;
+  std::unique_ptr<vt::PtyDriver> vorn_;
+};
+
+TEST_F(ToolsEndToEnd, NewSourceCopiesTheTemplateOpensTheEditorAndComesBackListingIt) {
+  configure(1);
+  start();
+  vorn_->send("N");
+  ASSERT_TRUE(vorn_->wait_screen("【新規ソースファイルの作成】"));
+  // VORN ends, the launcher runs the empty JOB.BAT and starts VORN again.
+  ASSERT_TRUE(keys_then_list("prog.c\r")) << vorn_->output_since_mark();
+  EXPECT_EQ(vt::read_file(host("WORK/PROG.C")), vt::read_file(host("LSIC86/COMMON.C")));
+  EXPECT_EQ(editor_log(), host("WORK/PROG.C") + "\n");
+  EXPECT_FALSE(fs::exists(host("LSIC86/JOB.BAT")));
+  vorn_->settle();
+  EXPECT_GT(vorn_->screen().find("PROG.C"), 0) << vorn_->screen().dump();
+  quit();
+}
+
+TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
+  vt::write_file(host("WORK/BAD.C"), "int main(void)\n{\n  return 0 +;\n}\n");
+  configure(3);  // <.>, <..>, BAD.C
+  start();
+  expect_selected("BAD.C");
+  vorn_->mark();
+  vorn_->send("X");
+  ASSERT_TRUE(vorn_->wait_output(kPause, kJobTimeout)) << vorn_->output_since_mark();
+  ASSERT_TRUE(keys_then_list(" "));
+  std::string err = vt::read_file(host("WORK/ERR.TXT"));
+  ASSERT_NE(err.find("BAD.C(3)"), std::string::npos) << err;
+
+  // Each editor kind, each from a fresh start on the same ERR.TXT. SE3 and
+  // VZ are the stand-ins, which start the host editor at the line; JED is
+  // the host's own and gets the DOS command line as it is ("+3" after the
+  // source), with the paths made host paths.
+  const std::string source = host("WORK/BAD.C"), err_txt = host("WORK/ERR.TXT");
+  struct Case {
+    const char* edit;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"SE3", "+3\n" + source + "\n" + err_txt + "\n"},
+      {"VZ", "+3\n" + source + "\n" + err_txt + "\n"},
+      {"JED", source + "\n+3\n" + err_txt + "\n"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.edit) != "SE3") {
+      quit();
+      configure(3, c.edit);
+      start();
+    }
+    fs::remove(log_);
+    ASSERT_TRUE(keys_then_list("D", 20000)) << c.edit << vorn_->output_since_mark();
+    vorn_->settle();
+    EXPECT_EQ(editor_log(), c.want) << c.edit;
+  }
+  quit();
+}
+
+TEST_F(ToolsEndToEnd, DeleteWithYRemovesTheFileAndSelectsTheEntryAbove) {
+  vt::write_file(host("WORK/A.C"), "int a;\n");
+  vt::write_file(host("WORK/B.C"), "int b;\n");
+  configure(4);  // <.>, <..>, A.C, B.C
+  start();
+  expect_selected("B.C");
+  vorn_->send("K");
+  ASSERT_TRUE(vorn_->wait_screen("を消去してもよろしいですか"));
+  ASSERT_TRUE(keys_then_list("n", 10000));
+  EXPECT_TRUE(fs::exists(host("WORK/B.C")));
+  expect_selected("B.C");
+  vorn_->send("K");
+  ASSERT_TRUE(vorn_->wait_screen("を消去してもよろしいですか"));
+  ASSERT_TRUE(keys_then_list("y", 10000));
+  EXPECT_FALSE(fs::exists(host("WORK/B.C")));
+  expect_selected("A.C");
+  EXPECT_EQ(vorn_->screen().find("B.C"), 0);
+  quit();
+}
+
+TEST_F(ToolsEndToEnd, PrintWritesThePagesIntoThePrinterFile) {
+  vt::write_file(host("WORK/P.C"), "int a;\r\n\tint b;\r\n");
+  configure(3);
+  start();
+  expect_selected("P.C");
+  vorn_->send("P");
+  ASSERT_TRUE(vorn_->wait_screen("を印刷します"));
+  ASSERT_TRUE(keys_then_list("\r", 10000));
+  EXPECT_EQ(vt::read_file(machine_ + "/PRINTER.TXT"),
+            "[C:\\WORK\\P.C ] 2026.3.7. 09:05:02\r\n\r\n"
+            "0001 int a;\r\n"
+            "0002     int b;\r\n"
+            "\r\n\f");
+  quit();
+}
+
+}  // namespace
