@@ -154,7 +154,7 @@ TEST_F(BuildEndToEnd, LinkMakeRunAndRemake) {
   expect_selected("PROG.MKF");
   job_then_list("X");
   ASSERT_TRUE(fs::exists(host("EXE/PROG.EXE"))) << job_output_;
-  expect_selected("MAIN.C");  // make keeps the main list's position
+  expect_selected("SUB.C");  // make keeps the main list's position (the cursor was left on SUB.C)
 
   ASSERT_TRUE(keys_then_list("M", kMakeMenu, 10000));
   job_then_list("G");
