@@ -210,16 +210,23 @@ std::string dos_path_of_host(const std::string& host) {
     dos += ":";
     std::string tail = abs.substr(r.size());
     if (tail.empty()) return dos + "\\";
+    std::string folder_host = r;
     std::size_t at = 1;
     while (at <= tail.size()) {
       std::size_t end = tail.find('/', at);
       if (end == std::string::npos) end = tail.size();
-      std::string name = detail::visible_dos_name(tail.substr(at, end - at));
+      std::string host_name = tail.substr(at, end - at);
+      std::string name = detail::visible_dos_name(host_name), found;
       if (name.empty()) return "";
+      // An entry that exists must be the one the DOS name finds (not one of
+      // two names folding to it).
+      int lookup = detail::lookup_component(folder_host, name, found);
+      if (lookup == 2 || (lookup == 0 && found != host_name)) return "";
       dos += "\\" + name;
+      folder_host += "/" + host_name;
       at = end + 1;
     }
-    return dos;
+    return dos.size() <= kMaxPath ? dos : "";
   }
   return "";
 }

@@ -5,14 +5,18 @@
 //   write H  writes the bytes given in hex, in two halves, then ends
 //   hold     enters raw mode, says "ready", waits for a signal
 //   throw    enters raw mode, says "ready", ends by an uncaught exception
+//   spawn P A...  enters raw mode, runs host program P with arguments A...,
+//            says "back" and prints the next key byte in hex
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "machine/console_io.h"
+#include "machine/machine.h"
 
 namespace con = dos::con;
 
@@ -73,6 +77,14 @@ int main(int argc, char** argv) {
   if (mode == "hold") {
     say("ready\n");
     for (;;) pause();
+  }
+  if (mode == "spawn" && argc > 2) {
+    say("ready\n");
+    std::vector<std::string> args(argv + 2, argv + argc);
+    int rc = dos::spawn(args[0], args, "/");
+    say("back " + std::to_string(rc) + "\n");
+    say(hex(con::read_byte()) + "\n");
+    return 0;
   }
   if (mode == "throw") {
     say("ready\n");

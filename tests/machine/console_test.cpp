@@ -149,6 +149,23 @@ TEST(Console, TerminalIsGivenBackOnEveryEnd) {
   }
 }
 
+TEST(Console, OutsideProgramsGetACookedTerminal) {
+  // The program sees canonical mode, and the terminal's Ctrl-C (here: a
+  // SIGINT to the whole group) ends the program, not its caller.
+  Probe p({"spawn", "/bin/sh", "-c", "stty -a | tr ' ' '\\n' | grep -x -- '-*icanon'; kill -INT 0; exit 3"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("back "));
+  EXPECT_NE(p.output().find("\nicanon"), std::string::npos) << p.output();
+  ASSERT_TRUE(p.expect("\n"));
+  EXPECT_NE(p.output().find("back 130"), std::string::npos) << p.output();
+  // Raw again afterwards: a key arrives without Enter and without echo.
+  std::size_t before = p.output().size();
+  p.send("z");
+  ASSERT_TRUE(p.expect("7a "));
+  EXPECT_EQ(p.output().substr(before, 3), "7a ");  // no "z" echoed first
+  p.finish();
+}
+
 TEST(Console, WindowSizeChangesAreIgnored) {
   Probe p({"keys"}, "C");
   ASSERT_TRUE(p.started());

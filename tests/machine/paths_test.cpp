@@ -132,6 +132,9 @@ TEST_F(Paths, HostPathsMapBackToDosPaths) {
   EXPECT_EQ(dos::dos_path_of_host(m.host("C/LSIC86/NEW.C")), "C:\\LSIC86\\NEW.C");
   EXPECT_EQ(dos::dos_path_of_host(m.host("C/a long name.c")), "");
   EXPECT_EQ(dos::dos_path_of_host("/etc/passwd"), "");
+  m.write("C/dup.c", "1");
+  m.write("C/Dup.C", "2");
+  EXPECT_EQ(dos::dos_path_of_host(m.host("C/dup.c")), "");  // DOS cannot reach it
   EXPECT_EQ(dos::host_path("C:\\LSIC86\\BIN"), m.host("C/LSIC86/Bin"));
   EXPECT_EQ(dos::host_path("Q:\\X"), "");
 }
