@@ -92,6 +92,22 @@ TEST_F(LinkScreen, ScreenShowsTheOutputDirectoryAndThePrompt) {
   EXPECT_EQ(screen.attr(14, 16), "0;43");
 }
 
+TEST_F(LinkScreen, CursorShownOnlyWhileTheNameIsTyped) {
+  s.con.machine_type = vorn::kW95V;
+  link({"MAIN.C"}, "PROG\n");
+  const std::size_t on = screen_bytes.find("\n\033[>5l");
+  const std::size_t prompt = screen_bytes.find("\033[15;47H");
+  const std::size_t typed = screen_bytes.find("PROG\r\n");
+  const std::size_t off = screen_bytes.find("\n\033[>5h");
+  ASSERT_NE(on, std::string::npos);
+  ASSERT_NE(off, std::string::npos);
+  EXPECT_LT(on, prompt);
+  EXPECT_LT(prompt, typed);
+  EXPECT_LT(typed, off);
+  EXPECT_EQ(screen.text(15, 47, 5), ">PROG");
+  EXPECT_EQ(makefile("PROG.MKF").size(), 3u);
+}
+
 TEST_F(LinkScreen, NothingMarked) {
   set_entries({"MAIN.C"}, 1);
   keys(" ");
