@@ -12,12 +12,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "hostproc.h"
 #include "lcc_diag.h"
+#include "lcc_runtime.h"
 
 namespace {
 
@@ -69,6 +72,36 @@ std::string without_extension(const std::string& path) {
 }
 
 void say(const std::string& line) { std::fputs((standin::cut_sjis(line, standin::kMaxReportLine) + "\r\n").c_str(), stdout); }
+
+// The console runtime goes into every program linked, from a temporary
+// source removed again when LCC ends.
+class RuntimeSource {
+ public:
+  RuntimeSource() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/lccrt-XXXXXX.c";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    int fd = mkstemps(buf.data(), 2);
+    if (fd < 0) return;
+    const char* text = standin::kConsoleRuntimeSource;
+    std::size_t n = std::strlen(text);
+    bool ok = write(fd, text, n) == static_cast<ssize_t>(n);
+    close(fd);
+    path_ = buf.data();
+    if (!ok) {
+      unlink(path_.c_str());
+      path_.clear();
+    }
+  }
+  ~RuntimeSource() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 std::string host_compiler() {
   const char* names[] = {"cc", "gcc"};
@@ -185,7 +218,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (output.empty()) output = dos_upper(standin::base_name(without_extension(inputs.front().path))) + ".EXE";
+  RuntimeSource runtime;
   bool c_mode = false;
+  if (!runtime.path().empty()) {
+    cmd.push_back("-x");
+    cmd.push_back("c");
+    cmd.push_back(runtime.path());
+    c_mode = true;
+  }
   for (const auto& in : inputs) {
     bool is_c = in.kind == Kind::kC;
     if (is_c != c_mode) {

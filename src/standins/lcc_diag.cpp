@@ -78,7 +78,7 @@ bool split_diagnostic(const std::string& line, std::string& file, std::string& n
 
 std::string rewrite_line(const std::string& line) {
   if (line.empty() || line[0] == ' ' || line[0] == '\t') return "";  // source excerpts and carets
-  if (starts_with(line, "In file included from") || contains(line, ": In function") ||
+  if (starts_with(line, "In file included from") || contains(line, ": In function") || contains(line, ": in function") ||
       contains(line, ": At top level:") || starts_with(line, "collect2:") ||
       starts_with(line, "compilation terminated")) {
     return "";

@@ -67,6 +67,32 @@ TEST_F(InTempDir, LccBuildsAProgramWhoseJapaneseTextStaysShiftJis) {
   EXPECT_EQ(p.output, "表示テスト 1 arg\n");
 }
 
+TEST_F(InTempDir, ProgramsShowShiftJisOnAUtf8TerminalAndWriteItElsewhere) {
+  vt::write_file(path("HELLO.C"),
+                 "#include <stdio.h>\n"
+                 "int main(void) { printf(\"表示\\n\"); fprintf(stderr, \"警告\\n\"); return 0; }\n");
+  ASSERT_EQ(lcc({"-o", path("HELLO.EXE"), path("HELLO.C")}).status, 0);
+  const std::string sjis = "表示";  // Shift_JIS, as this literal is compiled
+  const std::string utf8 = reinterpret_cast<const char*>(u8"表示");
+  const std::string utf8_err = reinterpret_cast<const char*>(u8"警告");
+  {
+    vt::PtyDriver p({path("HELLO.EXE")}, {{"LANG", "C.UTF-8"}});
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_NE(p.output().find(utf8), std::string::npos);
+    EXPECT_NE(p.output().find(utf8_err), std::string::npos);
+    EXPECT_EQ(p.output().find(sjis), std::string::npos);
+  }
+  {
+    vt::PtyDriver p({path("HELLO.EXE")}, {{"LANG", "C"}});
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_NE(p.output().find(sjis), std::string::npos);
+  }
+  // Not a terminal: the bytes the DOS side reads back.
+  lt::Result r = lt::run({path("HELLO.EXE")}, {{"LANG", "C.UTF-8"}});
+  EXPECT_EQ(r.output.find(utf8), std::string::npos);
+  EXPECT_NE(r.output.find(sjis + "\n"), std::string::npos);
+}
+
 TEST_F(InTempDir, LccCompilesToObjectsAndLinksThemWithSources) {
   vt::write_file(path("MAIN.C"), "int twice(int);\nint main(void) { return twice(21) == 42 ? 0 : 1; }\n");
   vt::write_file(path("SUB.C"), "int twice(int n) { return 2 * n; }\n");

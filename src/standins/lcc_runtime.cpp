@@ -1,0 +1,143 @@
+// The console runtime of programs built by LCC. A DOS program writes
+// Shift_JIS to its console; on this host its console may be a UTF-8
+// terminal, which shows those bytes as garbage. When (and only when) the
+// program's standard output is a terminal and the locale's codeset is UTF-8,
+// the runtime puts a small converter between the program and the terminal
+// before main runs. Output to files and pipes (ERR.TXT, >OUT.TXT) stays
+// Shift_JIS, as the DOS side expects.
+#include "lcc_runtime.h"
+
+namespace standin {
+
+const char* const kConsoleRuntimeSource = R"RUNTIME(
+#define _GNU_SOURCE
+#include <errno.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static pid_t lcc_console_pid = -1;
+
+static int lcc_console_utf8(void)
+{
+    const char *codeset;
+    int utf8;
+    char *saved = setlocale(LC_CTYPE, NULL);
+    char *copy = saved ? strdup(saved) : NULL;
+    if (!setlocale(LC_CTYPE, "")) { free(copy); return 0; }
+    codeset = nl_langinfo(CODESET);
+    utf8 = codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
+    setlocale(LC_CTYPE, copy ? copy : "C");
+    free(copy);
+    return utf8;
+}
+
+static void lcc_console_write(int fd, const char *p, size_t n)
+{
+    while (n > 0) {
+        ssize_t w = write(fd, p, n);
+        if (w < 0) { if (errno == EINTR) continue; return; }
+        p += w; n -= (size_t)w;
+    }
+}
+
+static int lcc_console_lead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+/* Converts what comes through IN to the terminal OUT until end of file;
+   a character split between two reads is kept for the next. */
+static void lcc_console_convert(int in, int out)
+{
+    char buf[4096 + 1];
+    char obuf[4 * sizeof buf];
+    size_t have = 0;
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    for (;;) {
+        ssize_t r = read(in, buf + have, sizeof buf - 1 - have);
+        size_t len, keep = 0, i = 0;
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        len = have + (size_t)r;
+        while (i < len) {
+            if (lcc_console_lead((unsigned char)buf[i])) {
+                if (i + 1 >= len) { keep = 1; break; }
+                i += 2;
+            } else {
+                i += 1;
+            }
+        }
+        len -= keep;
+        if (cd == (iconv_t)-1) {
+            lcc_console_write(out, buf, len);
+        } else {
+            char *ip = buf;
+            size_t il = len;
+            while (il > 0) {
+                char *op = obuf;
+                size_t ol = sizeof obuf;
+                size_t rc = iconv(cd, &ip, &il, &op, &ol);
+                lcc_console_write(out, obuf, (size_t)(op - obuf));
+                if (rc == (size_t)-1 && errno != E2BIG) {
+                    lcc_console_write(out, "?", 1);
+                    ip++; il--;
+                }
+            }
+        }
+        if (keep) buf[0] = buf[len];
+        have = keep;
+    }
+    if (have) lcc_console_write(out, "?", 1);
+}
+
+static void lcc_console_end(void)
+{
+    int status;
+    if (lcc_console_pid < 0) return;
+    fflush(stdout);
+    fflush(stderr);
+    close(1);
+    close(2);
+    while (waitpid(lcc_console_pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
+__attribute__((constructor)) static void lcc_console_start(void)
+{
+    int fds[2];
+    int err_too;
+    pid_t pid;
+    if (!isatty(1) || !lcc_console_utf8()) return;
+    err_too = isatty(2);
+    if (pipe(fds) != 0) return;
+    pid = fork();
+    if (pid < 0) { close(fds[0]); close(fds[1]); return; }
+    if (pid == 0) {
+        /* The converter ends when the program's end closes the pipe; a
+           Ctrl-C meant for the program must not cut its last output off. */
+        signal(SIGINT, SIG_IGN);
+        signal(SIGQUIT, SIG_IGN);
+        signal(SIGTSTP, SIG_IGN);
+        close(fds[1]);
+        lcc_console_convert(fds[0], 1);
+        _exit(0);
+    }
+    close(fds[0]);
+    dup2(fds[1], 1);
+    if (err_too) dup2(fds[1], 2);
+    close(fds[1]);
+    /* As on a terminal: lines appear at once, and a prompt before input. */
+    setvbuf(stdout, NULL, _IOLBF, BUFSIZ);
+    lcc_console_pid = pid;
+    atexit(lcc_console_end);
+}
+)RUNTIME";
+
+}  // namespace standin
