@@ -380,7 +380,8 @@ std::string read_line(std::size_t max_len) {
     bound(typed, max_len);
     return typed;
   }
-  typed.swap(s.queue);
+  std::string ahead;  // already console bytes
+  ahead.swap(s.queue);
   bool was_raw = s.raw;
   leave_raw();
   if (!s.ended) {
@@ -398,7 +399,7 @@ std::string read_line(std::size_t max_len) {
   }
   if (was_raw) enter_raw();
   while (!typed.empty() && typed.back() == '\r') typed.pop_back();
-  line = s.tty ? to_dos_text(typed) : typed;
+  line = ahead + (s.tty ? to_dos_text(typed) : typed);
   bound(line, max_len);
   return line;
 }

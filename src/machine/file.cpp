@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "machine/file_impl.h"
@@ -19,6 +20,7 @@ namespace dos {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
+constexpr std::size_t kTextBlock = 65536;
 
 // Writes to a printer command must not kill us when it has gone away.
 struct IgnorePipe {
@@ -140,11 +142,27 @@ std::size_t File::read(void* buf, std::size_t n) {
     }
     return got;
   }
+  // Text mode in blocks: the CRs are squeezed out in place, and a Ctrl-Z
+  // ends the file (what follows it is never read).
   std::size_t got = 0;
-  while (got < n) {
-    int c = getc();
-    if (c == EOF) break;
-    out[got++] = static_cast<char>(c);
+  while (got < n && !m.at_eof) {
+    std::size_t want = std::min(n - got, kTextBlock);
+    std::size_t raw = std::fread(out + got, 1, want, m.fp);
+    std::size_t kept = got;
+    for (std::size_t i = got; i < got + raw; ++i) {
+      char c = out[i];
+      if (c == '\r') continue;
+      if (c == kCtrlZ) {
+        m.at_eof = true;
+        break;
+      }
+      out[kept++] = c;
+    }
+    got = kept;
+    if (raw < want) {
+      if (std::ferror(m.fp)) m.failed = true;
+      m.at_eof = true;
+    }
   }
   return got;
 }

@@ -30,6 +30,27 @@ TEST(File, TextReadDropsCrAndStopsAtCtrlZ) {
   EXPECT_TRUE(f->close());
 }
 
+TEST(File, TextBlockReadsAgreeWithLineReads) {
+  TempMachine m;
+  std::string body;
+  for (int i = 0; i < 20000; ++i) body += "line " + std::to_string(i) + "\r\n";
+  m.write("C/BIG.TXT", body + "\x1A" + "after the end\r\n");
+  std::string expected;
+  for (char c : body)
+    if (c != '\r') expected += c;
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{100000}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(piece);
+    auto f = dos::File::open("C:\\BIG.TXT", "r");
+    ASSERT_TRUE(f);
+    std::string got;
+    std::vector<char> buf(piece);
+    while (std::size_t n = f->read(buf.data(), piece)) got.append(buf.data(), n);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(f->eof());
+    EXPECT_FALSE(f->error());
+  }
+}
+
 TEST(File, BinaryReadKeepsEveryByte) {
   TempMachine m;
   std::string bytes("a\r\n\x1A" "b", 5);
