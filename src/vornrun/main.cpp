@@ -9,10 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "template.h"
-#ifndef VORNRUN_WITHOUT_MACHINE
 #include "cycle.h"
-#endif
+#include "template.h"
 
 namespace fs = std::filesystem;
 
@@ -74,12 +72,7 @@ int run(const std::string& dir) {
   if (!err.empty()) std::fprintf(stderr, "vornrun: %s\n", err.c_str());
   const char* override_vorn = std::getenv("VORNRUN_VORN");
   std::string vorn = (override_vorn && *override_vorn) ? override_vorn : program_beside_me("vorn");
-#ifndef VORNRUN_WITHOUT_MACHINE
   return vornrun::run_cycle(abs, vorn);
-#else
-  std::fprintf(stderr, "vornrun: this build has no machine library yet; only --init works\n");
-  return 1;
-#endif
 }
 
 }  // namespace
