@@ -119,6 +119,7 @@ TEST_F(BuildEndToEnd, BuildRunAndRunWithArguments) {
 
   vorn_->send("O");
   ASSERT_TRUE(vorn_->wait_screen("【コマンドラインオプションの実行】"));
+  EXPECT_EQ(vorn_->screen().text(10, 12, 6), ">PROG ");
   job_then_list("one two\r");
   EXPECT_NE(job_output_.find("RUN[one][two]END"), std::string::npos) << job_output_;
   expect_selected("PROG.C");
