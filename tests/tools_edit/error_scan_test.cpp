@@ -1,7 +1,9 @@
 // The scan of ERR.TXT: which line of the selected source decides the jump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "tools/error_scan.h"
@@ -109,6 +111,46 @@ TEST(ErrorScan, LargeFiles) {
   std::string text;
   for (int i = 0; i < 50; ++i) text += wide;
   EXPECT_EQ(vorn::scan_error_text(text + std::string(79 * 3, 'z') + "FOO.C(21)\n", "FOO.C", false), 21);
+}
+
+}  // namespace
+
+namespace {
+
+// Random ERR.TXT texts built from the pieces that matter (names, markers,
+// numbers, separators, double-byte bytes, CR, NUL, Ctrl-Z): the scan never
+// reads outside its piece (the sanitizer build checks that) and its result
+// does not depend on how the bytes were split when they were read.
+TEST(ErrorScan, RandomTextsGiveTheSameResultInAnyChunks) {
+  const char* const kTokens[] = {"FOO.C", "foo.c", "XFOO.C", "(", ")", ":", " ", "\t", "\\", "/", "\n", "\r",
+                                 "12", "99999999999999999999", "-", ".H", ".C", ".A86", ".ASM(", ".RA ",
+                                 ".SA ", "symbol", "\x83\x5c", "\x83", "\x1a", "x", "FOO.ASM", "FOO.RA"};
+  std::mt19937 random(20261220);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    int tokens = static_cast<int>(random() % 60);
+    for (int i = 0; i < tokens; ++i) {
+      if (random() % 17 == 0) {
+        text.push_back('\0');
+      } else if (random() % 23 == 0) {
+        text.append(random() % 200, 'z');
+      } else {
+        text += kTokens[random() % (sizeof kTokens / sizeof kTokens[0])];
+      }
+    }
+    for (const char* name : {"FOO.C", "FOO.ASM", "FOO.RA"}) {
+      for (bool last : {false, true}) {
+        std::optional<long> whole = vorn::scan_error_text(text, name, last);
+        vorn::ErrorScan scan(name, last);
+        std::size_t chunk = 1 + random() % 7;
+        for (std::size_t i = 0; i < text.size(); i += chunk) {
+          if (scan.feed(text.data() + i, std::min(chunk, text.size() - i))) break;
+        }
+        scan.finish();
+        ASSERT_EQ(scan.result(), whole) << "round " << round << " name " << name;
+      }
+    }
+  }
 }
 
 }  // namespace

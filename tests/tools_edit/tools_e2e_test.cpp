@@ -144,6 +144,24 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   quit();
 }
 
+TEST_F(ToolsEndToEnd, EditCommandOpensTheSourceAndRemovesItsBackup) {
+  vt::write_file(host("WORK/FOO.C"), "int x;\n");
+  vt::write_file(host("WORK/FOO.BAK"), "old\n");
+  vt::write_file(host("WORK/ERR.BAK"), "kept\n");
+  configure(3, "SE3", "0");
+  start();
+  expect_selected("FOO.C");
+  ASSERT_TRUE(keys_then_list("E", 20000)) << vorn_->output_since_mark();
+  EXPECT_EQ(editor_log(), host("WORK/FOO.C") + "\n");
+  EXPECT_FALSE(fs::exists(host("WORK/FOO.BAK")));
+  EXPECT_TRUE(fs::exists(host("WORK/ERR.BAK")));
+  // The machine is back in the start directory, C:\LSIC86.
+  std::string state = vt::read_file(machine_ + "/state.cfg");
+  EXPECT_NE(state.find("drive=C\n"), std::string::npos) << state;
+  EXPECT_NE(state.find("C=LSIC86\n"), std::string::npos) << state;
+  quit();
+}
+
 TEST_F(ToolsEndToEnd, DeleteWithYRemovesTheFileAndSelectsTheEntryAbove) {
   vt::write_file(host("WORK/A.C"), "int a;\n");
   vt::write_file(host("WORK/B.C"), "int b;\n");
