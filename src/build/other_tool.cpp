@@ -17,7 +17,6 @@ using build::kToolCommandCap;
 
 constexpr int kMessageRow = 12;
 constexpr int kMessageColumn = 10;
-constexpr std::size_t kSourceListCap = 252;  // the makefile's source list, from line 1
 
 enum class Marker { kNone, kFile, kFileAndWait, kProgram };
 
@@ -43,6 +42,7 @@ MarkerAt first_marker(const char* tool) {
 }
 
 // The makefile's list of sources: its first line from the third character.
+// (However long the list, the command's own limit decides whether it fits.)
 bool makefile_sources(const Session& s, char* out) {
   char path[kPathCap + 1];
   build::MakefileHead head;
@@ -53,8 +53,8 @@ bool makefile_sources(const Session& s, char* out) {
     return false;
   }
   const std::size_t n = std::strlen(head.first);
-  const bool listed = head.first_state == build::LineRead::kLine && n > 2 && n - 2 <= kSourceListCap &&
-                      build::is_plain_path_list(head.first + 2);
+  const bool listed =
+      head.first_state == build::LineRead::kLine && n > 2 && build::is_plain_path_list(head.first + 2);
   if (!listed) {
     char text[kPathCap + 64];
     compose(text, sizeof text - 1, "［%sの１行目はソースの一覧では有りません！］", path);

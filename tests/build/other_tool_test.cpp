@@ -112,6 +112,22 @@ TEST_F(OtherTool, RefusedSubstitutions) {
   }
 }
 
+TEST_F(OtherTool, AFullSourceListIsTooLongForTheCommand) {
+  // A first line of the full 255 characters, as the link screen may write it.
+  std::string first = "#";
+  for (int i = 0; i < 17; ++i) first += " C:\\SRC\\ABCD.C";
+  first += " C:\\SRC\\ABCDEF.C";
+  ASSERT_EQ(first.size(), 255u);
+  write_host("C:\\SRC\\PROG.MKF", first + "\r\nC:\\EXE\\PROG.EXE : C:\\SRC\\ABCD.OBJ \r\n");
+  set_entries({"PROG.MKF"}, 1);
+  s.ml.list_mode = vorn::kMakeMode;
+  vorn::copy_text(s.cfg.tool, vorn::kToolCap, "WC $F");
+  keys(" ");
+  vorn::run_other_tool(s);
+  EXPECT_TRUE(commands.empty());
+  EXPECT_NE(screen.find("［コマンドラインが長すぎます！］"), 0);
+}
+
 TEST_F(OtherTool, CompilerFileOpensInTheEditor) {
   set_entries({"PROG.C"}, 1);
   vorn::edit_compiler_file(s);
