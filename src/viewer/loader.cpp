@@ -1,5 +1,9 @@
 // Loading: the file's pieces go into the store's slots in order until the
 // text ends or the store is full.
+#include <sys/mman.h>
+
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -8,26 +12,84 @@
 
 namespace dirozo {
 
-void load(LineStore& store, PieceReader& reader) {
-  store.line_count = 0;
+namespace {
+
+// A mapped file that another program cuts short while it loads raises a
+// bus error on the missing pages: the text then ends there, as it would at
+// a read error.
+sigjmp_buf g_cut_short;
+void on_bus_error(int) { siglongjmp(g_cut_short, 1); }
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// The store is given its pages a chunk at a time, ahead of the slots being
+// written: one request for a chunk costs far less than a fault on every
+// page of it. (Refused by older kernels: the pages then come by faults.)
+constexpr std::size_t kPopulateChunk = 2u << 20;
+
+void populate(const LineStore& store, std::size_t offset) {
+  if (offset >= store.block_size) return;
+  std::size_t n = kPopulateChunk;
+  if (n > store.block_size - offset) n = static_cast<std::size_t>(store.block_size - offset);
+  madvise(store.block + offset, n, MADV_POPULATE_WRITE);
+}
+
+void too_large(long capacity) {
+  char message[96];
+  std::snprintf(message, sizeof message, "ファイルが大き過ぎます。%ld 行表示します\n", capacity);
+  vorn::out(message);
+  vorn::get_key();
+}
+
+// Fills the store; true when it stopped because the store is full.
+bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
+  char* const block = store.block;
+  const long capacity = store.capacity;
+  long n = count;
+  std::size_t populated = 0;  // the store is ready up to here
   for (;;) {
     // Checked before every read, so a file of exactly the capacity is told
     // too large as well.
-    if (store.line_count >= store.capacity) {
-      char message[96];
-      std::snprintf(message, sizeof message, "ファイルが大き過ぎます。%ld 行表示します\n", store.capacity);
-      vorn::out(message);
-      vorn::get_key();
-      return;
-    }
+    if (n >= capacity) return true;
     const char* piece;
-    std::size_t length;
-    if (!reader.next(piece, length)) return;
-    char* slot = store.slot(store.line_count);
-    std::memcpy(slot, piece, length);
+    std::size_t length, room;
+    if (!reader.next(piece, length, room)) return false;
+    const std::size_t offset = static_cast<std::size_t>(n) * kSlotSize;
+    if (offset + kSlotSize > populated) {
+      populated = (offset / kPopulateChunk + 1) * kPopulateChunk;
+      populate(store, populated - kPopulateChunk);
+    }
+    char* slot = block + offset;
+    // A whole slot's worth in one fixed-size copy where the source allows:
+    // no length-dependent copy loop per piece.
+    if (room >= kSlotSize - 1)
+      std::memcpy(slot, piece, kSlotSize - 1);
+    else
+      std::memcpy(slot, piece, length);
     slot[length] = '\0';
-    ++store.line_count;
+    count = ++n;
   }
+}
+
+}  // namespace
+
+void load(LineStore& store, PieceReader& reader) {
+  volatile long count = 0;
+  volatile bool full = false;
+  if (reader.mapped()) {
+    struct sigaction action = {}, previous = {};
+    action.sa_handler = on_bus_error;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &previous);
+    if (sigsetjmp(g_cut_short, 1) == 0) full = fill(store, reader, count);
+    sigaction(SIGBUS, &previous, nullptr);
+  } else {
+    full = fill(store, reader, count);
+  }
+  store.line_count = count;
+  if (full) too_large(store.capacity);
 }
 
 }  // namespace dirozo

@@ -1,6 +1,10 @@
-// Reading the file as DOS text, in large blocks, and cutting it into pieces
-// without going through a byte-at-a-time stream: the load of a large file is
-// what the user waits for before the first page.
+// Reading the file as DOS text and cutting it into pieces. Loading a large
+// file is what the user waits for before the first page, so the text is
+// taken in windows of a megabyte: a window holding no CR, NUL or Ctrl-Z is
+// cut where it lies (in the mapping of the file), any other is first copied
+// with the text rules applied.
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,95 +12,218 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "viewer/viewer.h"
 
 namespace dirozo {
 
 namespace {
-constexpr std::size_t kReadBlock = 1 << 20;
-// An unfinished piece (shorter than kPieceMax, no line feed yet) is carried
-// to the front of the buffer before the next block is read behind it.
-constexpr std::size_t kBufferSize = kReadBlock + kPieceMax;
+constexpr std::size_t kWindow = 1 << 20;
+// Room behind a window in the buffer, so that a slot-sized copy from the
+// last piece never reads outside it.
+constexpr std::size_t kBufferSize = kWindow + kSlotSize;
 constexpr char kCtrlZ = 0x1A;
+
+// True when P[0..N) holds no CR, NUL or Ctrl-Z: the text rules change nothing.
+bool plain_text(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i eof = _mm_set1_epi8(kCtrlZ);
+  for (; i + 64 <= n; i += 64) {
+    __m128i hit = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, cr),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof))));
+    }
+    if (_mm_movemask_epi8(hit)) return false;
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\0' || p[i] == kCtrlZ) return false;
+  return true;
+}
+
+// Copies SRC[0..N) to DST (which may be SRC) with the text rules applied;
+// returns the length of the result. ENDED is set when a Ctrl-Z ends it.
+std::size_t apply_text_rules(const char* src, std::size_t n, char* dst, bool& ended) {
+  if (const void* z = std::memchr(src, kCtrlZ, n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(z) - src);
+    ended = true;
+  }
+  char* w = dst;
+  const char* r = src;
+  const char* const stop = src + n;
+  while (r < stop) {
+    const char* cr = static_cast<const char*>(std::memchr(r, '\r', static_cast<std::size_t>(stop - r)));
+    const char* seg_end = cr ? cr : stop;
+    const std::size_t len = static_cast<std::size_t>(seg_end - r);
+    if (w != r) std::memmove(w, r, len);
+    w += len;
+    r = cr ? cr + 1 : stop;
+  }
+  for (char* p = dst; p < w;) {
+    char* z = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(w - p)));
+    if (!z) break;
+    *z = ' ';
+    p = z + 1;
+  }
+  return static_cast<std::size_t>(w - dst);
+}
+
+// The first line feed in P[0..LIMIT), where READABLE bytes from P may be
+// read (READABLE >= LIMIT). Pieces are short: a few vector compares find it
+// without the call and set-up of a general search.
+const char* find_lf(const char* p, std::size_t limit, std::size_t readable) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::size_t off = 0;
+  for (; off < limit && off + 16 <= readable; off += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + off));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    if (mask) {
+      const std::size_t at = off + static_cast<std::size_t>(__builtin_ctz(mask));
+      return at < limit ? p + at : nullptr;
+    }
+  }
+  if (off >= limit) return nullptr;
+  return static_cast<const char*>(std::memchr(p + off, '\n', limit - off));
+#else
+  (void)readable;
+  return static_cast<const char*>(std::memchr(p, '\n', limit));
+#endif
+}
+
 }  // namespace
 
 PieceReader::PieceReader(int fd) : fd_(fd), buffer_(static_cast<char*>(std::malloc(kBufferSize))) {
   if (!buffer_) throw std::bad_alloc();
-}
-
-PieceReader::~PieceReader() { std::free(buffer_); }
-
-// Applies the text rules to newly read bytes [FROM, TO) and returns their
-// new end.
-std::size_t PieceReader::clean(std::size_t from, std::size_t to) {
-  char* const base = buffer_;
-  if (void* z = std::memchr(base + from, kCtrlZ, to - from)) {
-    to = static_cast<std::size_t>(static_cast<char*>(z) - base);
-    at_end_ = true;
-  }
-  if (void* cr = std::memchr(base + from, '\r', to - from)) {
-    char* w = static_cast<char*>(cr);
-    const char* r = w + 1;
-    const char* const stop = base + to;
-    while (r < stop) {
-      const char* next = static_cast<const char*>(std::memchr(r, '\r', static_cast<std::size_t>(stop - r)));
-      const char* seg_end = next ? next : stop;
-      const std::size_t n = static_cast<std::size_t>(seg_end - r);
-      std::memmove(w, r, n);
-      w += n;
-      r = seg_end + 1;
-    }
-    to = static_cast<std::size_t>(w - base);
-  }
-  for (char* p = base + from; p < base + to;) {
-    char* nul = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(base + to - p)));
-    if (!nul) break;
-    *nul = ' ';
-    p = nul + 1;
-  }
-  return to;
-}
-
-void PieceReader::refill() {
-  const std::size_t carried = end_ - pos_;
-  std::memmove(buffer_, buffer_ + pos_, carried);
-  pos_ = 0;
-  end_ = carried;
-  while (!at_end_ && end_ < kBufferSize) {
-    const ssize_t n = ::read(fd_, buffer_ + end_, kBufferSize - end_);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // End of file; a read error ends the text as well (what was read
-      // is shown).
-      at_end_ = true;
-      break;
-    }
-    const std::size_t from = end_;
-    end_ = clean(from, from + static_cast<std::size_t>(n));
-    // A block that held only CR bytes added nothing: read on.
-    if (end_ > carried) break;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    mappable_ = true;
+    file_size_ = static_cast<std::size_t>(st.st_size);
   }
 }
 
-bool PieceReader::next(const char*& piece, std::size_t& length) {
+PieceReader::~PieceReader() {
+  unmap();
+  std::free(buffer_);
+}
+
+void PieceReader::unmap() {
+  if (map_) munmap(map_, map_len_);
+  map_ = nullptr;
+  map_len_ = 0;
+}
+
+// Makes the next stretch of clean text the view; false at the end.
+bool PieceReader::next_view() {
   for (;;) {
-    const std::size_t avail = end_ - pos_;
-    const std::size_t limit = avail < kPieceMax ? avail : kPieceMax;
-    const char* start = buffer_ + pos_;
-    if (const void* lf = std::memchr(start, '\n', limit)) {
-      length = static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1;
-    } else if (avail >= kPieceMax) {
-      length = kPieceMax;
-    } else if (at_end_) {
-      if (avail == 0) return false;
-      length = avail;
+    if (at_end_) return false;
+    if (mappable_) {
+      unmap();
+      if (file_pos_ >= file_size_) {
+        at_end_ = true;
+        return false;
+      }
+      const std::size_t n = file_size_ - file_pos_ < kWindow ? file_size_ - file_pos_ : kWindow;
+      void* m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, static_cast<off_t>(file_pos_));
+      if (m == MAP_FAILED) {
+        // Cannot map (an odd file system): read the rest in blocks.
+        mappable_ = false;
+        if (lseek(fd_, static_cast<off_t>(file_pos_), SEEK_SET) < 0) {
+          at_end_ = true;
+          return false;
+        }
+        continue;
+      }
+      map_ = static_cast<char*>(m);
+      map_len_ = n;
+      file_pos_ += n;
+      if (plain_text(map_, n)) {
+        pos_ = map_;
+        end_ = map_ + n;
+        view_room_ = 0;
+      } else {
+        pos_ = buffer_;
+        end_ = buffer_ + apply_text_rules(map_, n, buffer_, at_end_);
+        view_room_ = kBufferSize - static_cast<std::size_t>(end_ - buffer_);
+      }
     } else {
-      refill();
+      std::size_t got = 0;
+      while (got < kWindow) {
+        const ssize_t n = ::read(fd_, buffer_ + got, kWindow - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        // A pipe gives what it has: cut that rather than wait for a full window.
+        break;
+      }
+      if (got == 0) {
+        // End of file; a read error ends the text as well (what was read
+        // is shown).
+        at_end_ = true;
+        return false;
+      }
+      pos_ = buffer_;
+      end_ = buffer_ + apply_text_rules(buffer_, got, buffer_, at_end_);
+      view_room_ = kBufferSize - static_cast<std::size_t>(end_ - buffer_);
+    }
+    // A window of nothing but CR bytes leaves no text: take the next one.
+    if (end_ > pos_) return true;
+  }
+}
+
+bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& room) {
+  for (;;) {
+    const std::size_t avail = static_cast<std::size_t>(end_ - pos_);
+    if (carry_len_ > 0) {
+      // Finish the piece begun at the end of the last view.
+      if (avail == 0 && !next_view()) {
+        piece = carry_;
+        length = room = carry_len_;
+        carry_len_ = 0;
+        return true;
+      }
+      const std::size_t have = static_cast<std::size_t>(end_ - pos_);
+      const std::size_t want = kPieceMax - carry_len_;
+      const std::size_t limit = have < want ? have : want;
+      const void* lf = std::memchr(pos_, '\n', limit);
+      const std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - pos_) + 1 : limit;
+      std::memcpy(carry_ + carry_len_, pos_, take);
+      carry_len_ += take;
+      pos_ += take;
+      if (lf || carry_len_ == kPieceMax) {
+        piece = carry_;
+        length = carry_len_;
+        room = sizeof carry_;
+        carry_len_ = 0;
+        return true;
+      }
       continue;
     }
-    piece = start;
-    pos_ += length;
-    return true;
+    if (avail == 0) {
+      if (!next_view()) return false;
+      continue;
+    }
+    const std::size_t limit = avail < kPieceMax ? avail : kPieceMax;
+    const char* lf = find_lf(pos_, limit, avail + view_room_);
+    if (lf || avail >= kPieceMax) {
+      piece = pos_;
+      length = lf ? static_cast<std::size_t>(lf - pos_) + 1 : kPieceMax;
+      room = avail + view_room_;
+      pos_ += length;
+      return true;
+    }
+    // The view ends inside a piece.
+    std::memcpy(carry_, pos_, avail);
+    carry_len_ = avail;
+    pos_ = end_;
   }
 }
 

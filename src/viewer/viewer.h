@@ -42,26 +42,49 @@ bool allocate_store(LineStore& store, unsigned long long m);
 void release_store(LineStore& store);
 
 // ---- reading the file as DOS text
-// Splits a file into pieces, reading it in large blocks: CR bytes are
-// dropped, a Ctrl-Z ends the text, and a NUL byte is stored as a blank so
-// that the piece stays one string and keeps its line feed.
+// Splits a file into pieces without a byte-at-a-time stream: a regular file
+// is mapped and its text used where it lies, anything else is read in large
+// blocks. CR bytes are dropped, a Ctrl-Z ends the text, and a NUL byte is
+// stored as a blank so that the piece stays one string and keeps its line
+// feed. Stretches that hold none of those bytes are used without a copy.
 class PieceReader {
  public:
   explicit PieceReader(int fd);
   ~PieceReader();
   PieceReader(const PieceReader&) = delete;
   PieceReader& operator=(const PieceReader&) = delete;
-  // The next piece (valid until the next call); false at the end of the text.
-  bool next(const char*& piece, std::size_t& length);
+  // The next piece (valid until the next call); false at the end of the
+  // text. ROOM is how many bytes from PIECE may be read (at least LENGTH,
+  // at least kSlotSize - 1 except near the end of a mapped file).
+  bool next(const char*& piece, std::size_t& length, std::size_t& room);
+  bool next(const char*& piece, std::size_t& length) {
+    std::size_t room;
+    return next(piece, length, room);
+  }
+  // True when the text comes from a mapping of the file (a fault while
+  // reading it means the file was cut short under us).
+  bool mapped() const { return mappable_; }
 
  private:
   int fd_;
-  char* buffer_;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  bool at_end_ = false;  // nothing more to read (end of file, Ctrl-Z, an error)
-  void refill();
-  std::size_t clean(std::size_t from, std::size_t to);
+  // A regular file is mapped one window at a time (so that no more of it
+  // than a window is ever mapped); anything else is read in blocks.
+  bool mappable_ = false;
+  std::size_t file_size_ = 0;
+  std::size_t file_pos_ = 0;  // start of the next window
+  char* map_ = nullptr;       // the window mapped now, or null
+  std::size_t map_len_ = 0;
+  char* buffer_;             // cleaned text of a window, or a block read
+  bool at_end_ = false;      // nothing more to take from the file
+  // The clean text being cut into pieces.
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  std::size_t view_room_ = 0;  // readable bytes behind end_
+  // A piece begun at the end of one view and finished in the next.
+  char carry_[2 * kSlotSize];
+  std::size_t carry_len_ = 0;
+  bool next_view();
+  void unmap();
 };
 
 // Fills the store from READER up to its capacity. When the capacity is
