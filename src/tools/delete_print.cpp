@@ -40,6 +40,8 @@ int choose_print_item() {
     draw_print_menu(item);
     KeyCode k = get_key();
     if (k == kKeyReturn) return item;
+    // No key will ever come again: leave as if cancelled rather than spin.
+    if (k == kKeyCtrlC && input_ended()) return 1;
     if (is_down_key(k) || is_up_key(k)) item = 1 - item;  // two items: both directions wrap
   }
 }

@@ -88,7 +88,8 @@ TEST_F(DeletePrint, MenuKeys) {
       {"up wraps to cancel", "A\r", false},
       {"down twice wraps to run", "Zz\r", true},
       {"ESC-down and up", "\x1b\x5f\x1b\x5e\r", true},
-      {"other keys do nothing", "qx1\r", true},
+      {"other keys do nothing", "qx1\x03\r", true},
+      {"end of input cancels", "", false},
   };
   for (const Case& c : cases) {
     std::remove((machine + "/PRINTER.TXT").c_str());
