@@ -139,6 +139,19 @@ TEST_F(BuildEndToEnd, PreprocessorDialogLeftWithHomeWritesNoJob) {
   quit();
 }
 
+TEST_F(BuildEndToEnd, LinkerOptionsChangedThenLeftWithHomeAreKept) {
+  vt::write_file(host("WORK/X.A86"), "; nothing\n");
+  configure(3);
+  start();
+  vorn_->send("X");
+  ASSERT_TRUE(vorn_->wait_screen("【リンカオプション】"));
+  vorn_->send("-Fc");
+  ASSERT_TRUE(keys_then_list(kHome, kMainMenu, 10000));
+  EXPECT_FALSE(fs::exists(host("LSIC86/JOB.BAT")));
+  quit();
+  EXPECT_NE(vt::read_file(host("LSIC86/VORN.CFG")).find("\r\nldop=-Fc\r\n"), std::string::npos);
+}
+
 TEST_F(BuildEndToEnd, LinkMakeRunAndRemake) {
   vt::write_file(host("WORK/MAIN.C"), kMainC);
   vt::write_file(host("WORK/SUB.C"), kSubC);
