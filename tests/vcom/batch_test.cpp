@@ -1,0 +1,129 @@
+// Batch files: ECHO state and "@", %0-%9, GOTO, CALL, SHIFT, chaining, EXIT,
+// SET reaching children, and the build job that VORN writes.
+#include <gtest/gtest.h>
+
+#include "vcom_machine.h"
+
+namespace {
+
+using vcomtest::TestMachine;
+
+std::string batch(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* l : lines) out += std::string(l) + "\r\n";
+  return out;
+}
+
+TEST(Batch, EchoOnShowsEachLineWithThePromptAndAtHidesIt) {
+  TestMachine m;
+  m.put("C/SRC/T.BAT", batch({"ECHO one", "@ECHO two", "ECHO OFF", "ECHO three", "ECHO ON", "REM x"}));
+  m.line("CD\\SRC");
+  auto r = m.line("T.BAT");
+  EXPECT_EQ(r.out,
+            "\r\nC:\\SRC>ECHO one\r\none\r\n"
+            "two\r\n"
+            "\r\nC:\\SRC>ECHO OFF\r\n"
+            "three\r\n"
+            "\r\nC:\\SRC>REM x\r\n");
+}
+
+TEST(Batch, ParametersGotoAndLabels) {
+  TestMachine m;
+  m.put("C/T.BAT", batch({"@ECHO OFF", "ECHO %0 [%1] [%2] [%9]", "IF \"%1\"==\"skip\" GOTO later",
+                          "ECHO not skipped", ":later", "ECHO 100%% %PATH%", "GOTO :END",
+                          "ECHO never", ":end"}));
+  EXPECT_EQ(m.line("C:\\T.BAT skip two").out, "C:\\T.BAT [skip] [two] []\r\n100% C:\\BIN\r\n");
+  EXPECT_EQ(m.line("C:\\T go").out, "C:\\T [go] [] []\r\nnot skipped\r\n100% C:\\BIN\r\n");
+}
+
+TEST(Batch, MissingLabelEndsTheBatch) {
+  TestMachine m;
+  m.put("C/T.BAT", batch({"@ECHO OFF", "GOTO nowhere", "ECHO after"}));
+  auto r = m.line("C:\\T");
+  EXPECT_EQ(r.out, "ラベルが見つかりません - NOWHERE\r\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(Batch, CallReturnsChainingDoesNot) {
+  TestMachine m;
+  m.put("C/MAIN.BAT", batch({"@ECHO OFF", "CALL C:\\SUB.BAT x y", "ECHO back in %0", "C:\\SUB z",
+                             "ECHO never"}));
+  m.put("C/SUB.BAT", batch({"@ECHO sub %1 %2"}));
+  EXPECT_EQ(m.line("C:\\MAIN").out, "sub x y\r\nback in C:\\MAIN\r\nsub z \r\n");
+}
+
+TEST(Batch, ShiftMovesTheParameters) {
+  TestMachine m;
+  m.put("C/S.BAT", batch({"@ECHO OFF", ":loop", "IF \"%1\"==\"\" GOTO done", "ECHO %1", "SHIFT", "GOTO loop",
+                          ":done"}));
+  EXPECT_EQ(m.line("C:\\S a b c").out, "a\r\nb\r\nc\r\n");
+}
+
+TEST(Batch, ExitEndsEverythingAndRecursionIsBounded) {
+  TestMachine m;
+  m.put("C/E.BAT", batch({"@ECHO OFF", "CALL C:\\F.BAT", "ECHO never"}));
+  m.put("C/F.BAT", batch({"@ECHO in f", "EXIT", "ECHO never"}));
+  EXPECT_EQ(m.line("C:\\E").out, "in f\r\n");
+  m.put("C/R.BAT", batch({"@CALL C:\\R.BAT"}));
+  auto r = m.line("C:\\R");
+  EXPECT_NE(r.out.find("バッチファイルの呼び出しが深すぎます"), std::string::npos);
+}
+
+TEST(Batch, SetReachesChildProcessors) {
+  TestMachine m;
+  m.put("C/SHOW.BAT", batch({"@ECHO [%FOO%]"}));
+  m.put("C/T.BAT", batch({"@ECHO OFF", "SET FOO=bar baz", "ECHO %FOO%", "C:\\COMMAND.COM /C C:\\SHOW.BAT",
+                          "SET FOO=", "C:\\COMMAND /C C:\\SHOW"}));
+  EXPECT_EQ(m.line("C:\\T").out, "bar baz\r\n[bar baz]\r\n[]\r\n");
+}
+
+TEST(Batch, ErrorlevelFollowsProgramsAndFailures) {
+  TestMachine m;
+  m.put_script("C/BIN/FAIL3.EXE", "exit 3\n");
+  m.put("C/T.BAT", batch({"@ECHO OFF", "FAIL3", "IF ERRORLEVEL 3 ECHO three", "IF ERRORLEVEL 4 ECHO four",
+                          "IF NOT ERRORLEVEL 4 ECHO below four"}));
+  auto r = m.line("C:\\T");
+  EXPECT_EQ(r.out, "three\r\nbelow four\r\n");
+  EXPECT_EQ(r.status, 3);
+}
+
+// The build job VORN writes for PROG.C, with a compiler that reports one error.
+TEST(Batch, BuildJobFillsErrTxtShowsItAndReturnsHome) {
+  TestMachine m;
+  m.put("C/LSIC86/SOURCE/PROG.C", "int main(void) { return 0 }\n");
+  m.mkdir("C/LSIC86/SOURCE/EXEC");
+  const std::string args = m.host("lcc-args.txt");
+  m.put_script("C/LSIC86/BIN/LCC.EXE",
+               "printf '%s\\n' \"$@\" > '" + args + "'\n"
+               "printf 'PROG.C(1) : missing ;\\r\\n'\nexit 1\n");
+  m.put("C/LSIC86/ERR.TXT", "");
+  m.put("C/LSIC86/SOURCE/ERR.TXT", "stale\r\n");
+  m.put("C/LSIC86/JOB.BAT",
+        batch({"ECHO OFF", "CLS", "C:", "CD\\LSIC86", "CD BIN",
+               "IF EXIST C:\\LSIC86\\SOURCE\\ERR.TXT DEL C:\\LSIC86\\SOURCE\\ERR.TXT",
+               "ECHO    ------------- (LSI C86 3.3) ---------------",
+               "ECHO  \x1b[33mC:\\LSIC86\\SOURCE\\EXEC\x1b[37m に[\x1b[33mPROG.EXE\x1b[37m] を出力します",
+               "IF NOT EXIST LCC.EXE ECHO C:\\LSIC86\\BINに[LCC.EXE] が有りません！",
+               "LCC -o C:\\LSIC86\\SOURCE\\EXEC\\PROG.EXE C:\\LSIC86\\SOURCE\\PROG.C >C:\\LSIC86\\SOURCE\\ERR.TXT",
+               "IF EXIST C:\\LSIC86\\SOURCE\\ERR.TXT TYPE C:\\LSIC86\\SOURCE\\ERR.TXT",
+               "ECHO    -------------------------------------------", "PAUSE", "C:", "CD\\LSIC86", "EXIT",
+               "ECHO never"}));
+  m.line("D:");
+  m.line("CD C:\\LSIC86");
+  m.line("C:");
+  auto r = m.line("JOB.BAT", "k");
+  EXPECT_EQ(r.out,
+            "\r\nC:\\LSIC86>ECHO OFF\r\n"
+            "\x1b[2J\x1b[1;1H"
+            "   ------------- (LSI C86 3.3) ---------------\r\n"
+            " \x1b[33mC:\\LSIC86\\SOURCE\\EXEC\x1b[37m に[\x1b[33mPROG.EXE\x1b[37m] を出力します\r\n"
+            "PROG.C(1) : missing ;\r\n"
+            "   -------------------------------------------\r\n"
+            "何かキーを押してください . . .\r\n");
+  EXPECT_EQ(m.get("C/LSIC86/SOURCE/ERR.TXT"), "PROG.C(1) : missing ;\r\n");
+  EXPECT_EQ(m.get("lcc-args.txt"), "-o\n" + m.host("C/LSIC86/SOURCE/EXEC/PROG.EXE") + "\n" +
+                                       m.host("C/LSIC86/SOURCE/PROG.C") + "\n");
+  EXPECT_EQ(m.cwd(), "C:\\LSIC86");
+}
+
+}  // namespace
