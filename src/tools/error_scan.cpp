@@ -1,9 +1,10 @@
 // Finding the failing line of a source in the compiler's output.
 //
 // A piece counts for the selected source only where the name stands as a
-// whole file name: at the start of the piece or after a blank, a tab, "\",
-// "/", ":" or "(", and not followed by a character that could go on with a
-// file name. (A plain substring test would take an error of DATA.C for A.C.)
+// whole file name: at the start of the piece or after a character that
+// cannot be part of a file name (a blank, "\\", "/", ":", "(" ...), and not
+// followed by one that can. (A plain substring test would take an error of
+// DATA.C for A.C, and one of X.CPP for X.C.)
 // The line number is read after the first extension marker from that name
 // on, so that a header named further along the line does not move it.
 #include "tools/error_scan.h"
@@ -45,11 +46,7 @@ void classify(const unsigned char* p, std::size_t n, bool first_is_trail, unsign
   }
 }
 
-bool starts_name(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\\' || c == '/' || c == ':' || c == '(';
-}
-
-// Characters that can go on with a DOS file name ("(" and ")" are left out:
+// Characters that can be part of a DOS file name ("(" and ")" are left out:
 // compilers put the line number in parentheses right after the name).
 bool continues_name(unsigned char c) {
   if (c >= 0x80) return true;
@@ -140,7 +137,8 @@ void ErrorScan::look_at(unsigned char* p, std::size_t n) {
   for (std::size_t from = 0; from < n;) {
     std::size_t i = find_at_boundary(p, n, kind, from, name_, name_len_);
     if (i >= n) break;
-    bool starts = i == 0 || (kind[i - 1] == 0 && starts_name(p[i - 1]));
+    // The second byte of a double-byte character is part of a name.
+    bool starts = i == 0 || (kind[i - 1] == 0 && !continues_name(p[i - 1]));
     bool ends = i + name_len_ == n || !continues_name(p[i + name_len_]);
     if (starts && ends) {
       at = i;

@@ -28,6 +28,9 @@ const ScanCase kCases[] = {
     {"after a colon", "FOO.C", false, "C:FOO.C(8): e\n", 8},
     {"after an opening parenthesis", "FOO.C", false, "(FOO.C(9))\n", 9},
     {"after a tab", "FOO.C", false, "error\tFOO.C(10)\n", 10},
+    {"quoted name", "FOO.C", false, "\"FOO.C\"(11): error\n", 0},
+    {"after a comma", "FOO.C", false, "X.C,FOO.C(10)\n", 10},
+    {"after a name character", "FOO.C", false, "_FOO.C(10)\n", std::nullopt},
     {"only other files", "FOO.C", false, "BAR.C(3): error\nBAZ.H(4): error\n", std::nullopt},
     {"first of two errors", "FOO.C", false, "FOO.C(5): a\nFOO.C(9): b\n", 5},
     {"last of two errors", "FOO.C", true, "FOO.C(5): a\nFOO.C(9): b\n", 9},
@@ -59,7 +62,7 @@ const ScanCase kCases[] = {
     {"name without marker and no symbol goes on", "FOO.ASM", false, "FOO.ASM: bad\nFOO.ASM(4): e\n", 4},
     {"CR dropped", "FOO.C", false, "FOO.C(1\r2): e\r\n", 12},
     {"Ctrl-Z ends the text", "FOO.C", false, "ok\n\x1a" "FOO.C(3): e\n", std::nullopt},
-    {"NUL before the name is no separator", "FOO.C", false, "\0FOO.C(3)\n"s, std::nullopt},
+    {"NUL before the name separates like a blank", "FOO.C", false, "\0FOO.C(3)\n"s, 3},
     {"NUL ends the number", "FOO.C", false, "FOO.C(3\0" "4)\n"s, 3},
     {"NUL later in the piece is harmless", "FOO.C", false, "FOO.C(3): \0\0\n"s, 3},
     // 79-character pieces: a name cut by the piece boundary is not found...
