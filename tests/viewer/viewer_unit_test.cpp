@@ -168,3 +168,30 @@ TEST(PieceReader, ShortReadsFromAPipe) {
   close(fds[0]);
   EXPECT_EQ(got, reference_pieces(text));
 }
+
+TEST(Load, FileCutShortWhileLoadingEndsTheText) {
+  // Another program truncates the file under the loader: the pieces read so
+  // far stay, and the load ends instead of the program dying of a bus error.
+  char templ[] = "/tmp/vorn-cut-XXXXXX";
+  const int fd = mkstemp(templ);
+  ASSERT_GE(fd, 0);
+  std::string text;
+  for (int i = 0; text.size() < (3u << 20); ++i) text += "line " + std::to_string(i) + "\n";
+  vt::write_file(templ, text);
+  LineStore store;
+  ASSERT_TRUE(allocate_store(store, 1ull << 30));
+  {
+    PieceReader reader(fd);
+    const char* p;
+    std::size_t n;
+    ASSERT_TRUE(reader.next(p, n));  // the first window is mapped now
+    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    load(store, reader);
+  }
+  close(fd);
+  unlink(templ);
+  EXPECT_GT(store.line_count, 0);
+  EXPECT_LT(store.line_count, 1000);
+  EXPECT_STREQ(store.slot(0), "line 1\n");
+  release_store(store);
+}
