@@ -2,7 +2,7 @@
 //
 // A piece counts for the selected source only where the name stands as a
 // whole file name: at the start of the piece or after a character that
-// cannot be part of a file name (a blank, "\\", "/", ":", "(" ...), and not
+// cannot be part of a file name (a blank, "\", "/", ":", "(" ...), and not
 // followed by one that can. (A plain substring test would take an error of
 // DATA.C for A.C, and one of X.CPP for X.C.)
 // The line number is read after the first extension marker from that name

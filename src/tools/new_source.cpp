@@ -47,9 +47,15 @@ std::string upper_copy(const std::string& name) {
 }
 
 // Characters that would make the command processor read the name as more
-// than one file: blanks, control characters, redirection and pipes.
+// than one file: blanks, control characters, redirection and pipes (never
+// the second byte of a double-byte character: that of ポ is "|").
 bool splits_command(const std::string& name) {
-  for (unsigned char c : name) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (is_lead(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
     if (c <= ' ' || c == '<' || c == '>' || c == '|' || c == '"' || c == 0x7F) return true;
   }
   return false;

@@ -44,6 +44,8 @@ TEST_F(NewSource, KindsAndTemplates) {
       {"X.SAX", {"COPY C:\\LSIC86\\COMMON.SA C:\\SRC\\X.SAX", "SE3 -T4 C:\\SRC\\X.SAX"}},
       {"defs.h", {"SE3 -T4 C:\\SRC\\defs.h"}},
       {"x.hpp", {"SE3 -T4 C:\\SRC\\x.hpp"}},
+      // The second byte of ポ is "|", which is no pipe here.
+      {"ポ.c", {"COPY C:\\LSIC86\\COMMON.C C:\\SRC\\ポ.c", "SE3 -T4 C:\\SRC\\ポ.c"}},
       {"abcdefgh.asm", {"COPY C:\\LSIC86\\COMMON.ASM C:\\SRC\\abcdefgh.asm", "SE3 -T4 C:\\SRC\\abcdefgh.asm"}},
   };
   for (const Case& c : cases) {
