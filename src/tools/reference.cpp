@@ -58,8 +58,12 @@ void show_searching(const char* pattern, std::int16_t match_exact) {
 
 int show_rows(const EntryRows& rows, int first, int last) {
   clear_screen();
-  move_to(first, 1);
-  for (int r = first; r <= last; ++r) out(rows.shown(r));
+  // Each row is placed: the console passes a line feed on as it is, without
+  // a return to column 1.
+  for (int r = first; r <= last; ++r) {
+    move_to(r, 1);
+    out(rows.shown(r));
+  }
   return last + 1;
 }
 

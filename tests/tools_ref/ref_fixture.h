@@ -30,6 +30,7 @@ class RefFixture : public ::testing::Test {
   void set_entries(const std::vector<std::string>& names, int selected);
   void keys(const std::string& bytes);
   bool keys_used_up() const { return key_pos_ >= keys_.size(); }
+  std::size_t keys_left() const { return keys_.size() - key_pos_; }
 
   // Runs OP and tells whether it ended VORN (VornExit).
   bool ends_vorn(const std::function<void()>& op);
