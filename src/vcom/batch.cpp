@@ -5,6 +5,7 @@
 
 #include "machine/machine.h"
 #include "vcom/commands.h"
+#include "vcom/keyboard.h"
 #include "vcom/messages.h"
 #include "vcom/parse.h"
 #include "vcom/text.h"
@@ -82,7 +83,8 @@ void Shell::run_batch(const std::string& dos_path, std::string_view name, std::s
   frame->lines = std::move(lines);
   batches_.push_back(std::move(frame));
   BatchFrame& f = *batches_.back();
-  while (!exit_requested && f.pos < f.lines.size()) {
+  // Ctrl-C at the prompt's batch ends it (and every batch that called it).
+  while (!exit_requested && !interrupt_pending() && f.pos < f.lines.size()) {
     BatchLine line = f.lines[f.pos++];
     run_batch_line(f, line);
   }

@@ -173,6 +173,7 @@ std::string host_argument(const std::string& arg) {
 
 int spawn_with_io(const std::string& host, const std::vector<std::string>& argv, const Io& io) {
   std::string cwd = dos::host_path(dos::current_path());
+  if (cwd.empty()) cwd = dos::drive_root(dos::current_drive());  // the directory went away
   console_flush();
   std::fflush(nullptr);
   int saved_out = -1, saved_in = -1;

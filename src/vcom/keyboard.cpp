@@ -1,6 +1,7 @@
 // Keyboard input through the machine's console (see keyboard.h).
 #include "vcom/keyboard.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,25 @@
 namespace vcom {
 
 bool keyboard_is_terminal() { return ::isatty(0) == 1; }
+
+namespace {
+
+volatile sig_atomic_t g_interrupted = 0;
+
+void on_interrupt(int) { g_interrupted = 1; }
+
+}  // namespace
+
+void catch_interrupts() {
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no SA_RESTART: a pending read returns, so the line is abandoned
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool interrupt_pending() { return g_interrupted != 0; }
+void clear_interrupt() { g_interrupted = 0; }
 
 int console_key() {
   dos::con::flush();
@@ -22,7 +42,8 @@ int console_key() {
 
 namespace {
 
-// Next byte of a cooked-mode terminal line, -2 at end of input.
+// Next byte of a cooked-mode terminal line, -2 at end of input, -3 when
+// Ctrl-C abandoned the line.
 int tty_byte() {
   unsigned char c;
   for (;;) {
@@ -30,6 +51,7 @@ int tty_byte() {
     if (n == 1) return c;
     if (n == 0) return -2;
     if (errno != EINTR) return -2;
+    if (interrupt_pending()) return -3;
   }
 }
 
@@ -45,6 +67,10 @@ bool console_line(std::string& line, std::size_t max, bool& too_long) {
   for (;;) {
     int c = tty ? tty_byte() : dos::con::read_byte();
     if (c == -1) continue;
+    if (c == -3) {
+      line.clear();
+      return true;  // an empty line: the prompt comes again
+    }
     if (c == -2) {
       if (!any) return false;
       break;

@@ -21,4 +21,11 @@ bool console_line(std::string& line, std::size_t max, bool& too_long);
 // True when keys come from a terminal (and so are echoed by it).
 bool keyboard_is_terminal();
 
+// Ctrl-C at the prompt: once catching, SIGINT only marks an interrupt, which
+// abandons the line being typed and stops a running batch. Outside programs
+// still get the default action (the machine's spawn sees to that).
+void catch_interrupts();
+bool interrupt_pending();
+void clear_interrupt();
+
 }  // namespace vcom

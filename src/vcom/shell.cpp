@@ -209,6 +209,7 @@ void Shell::run_command(std::string_view text, const Io& io, bool called) {
 }
 
 void Shell::interactive_loop(bool banner) {
+  if (keyboard_is_terminal()) catch_interrupts();
   if (banner) {
     console_write("\r\n");
     console_write(msg::kBanner);
@@ -223,6 +224,7 @@ void Shell::interactive_loop(bool banner) {
       console_write("\r\n");
       break;
     }
+    clear_interrupt();  // Ctrl-C while typing only abandoned that line
     // Lines that do not come from a terminal are shown as if typed.
     if (!keyboard_is_terminal()) {
       console_write(line);
@@ -233,6 +235,10 @@ void Shell::interactive_loop(bool banner) {
       continue;
     }
     run_line(line);
+    if (interrupt_pending()) {
+      console_write("^C\r\n");
+      clear_interrupt();
+    }
     echo_on = true;  // the prompt always has ECHO on again after a batch
   }
   console_flush();

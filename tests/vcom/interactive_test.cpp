@@ -58,7 +58,7 @@ TEST(Interactive, OnATerminal) {
   ASSERT_TRUE(pty.wait_output("C:\\SRC>"));
   pty.mark();
   pty.send("ECHO typed\r");
-  ASSERT_TRUE(pty.wait_output("typed\r\n"));
+  ASSERT_TRUE(pty.wait_output("\ntyped\r"));  // the output, not the echo of the typing
   ASSERT_TRUE(pty.wait_output("C:\\SRC>"));
   pty.mark();
   pty.send("PAUSE\r");
@@ -67,6 +67,22 @@ TEST(Interactive, OnATerminal) {
   ASSERT_TRUE(pty.wait_output("C:\\SRC>"));
   pty.send("EXIT\r");
   EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST(Interactive, CtrlCAbandonsTheTypedLine) {
+  TestMachine m;
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  pty.send("ECHO abandoned");
+  ASSERT_TRUE(pty.wait_output("abandoned"));
+  pty.send("\x03");
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.send("ECHO kept\r");
+  ASSERT_TRUE(pty.wait_output("\nkept\r"));  // the output, not the echo of the typing
+  pty.send("EXIT\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+  EXPECT_EQ(pty.output_since_mark().find("\nabandoned\r"), std::string::npos) << pty.output_since_mark();
 }
 #endif
 

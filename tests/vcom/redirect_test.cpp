@@ -80,6 +80,11 @@ TEST(LineLength, AnOverlongLineIsRefusedWhole) {
   EXPECT_EQ(r.out, "コマンド行が長すぎます\r\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(m.has("C/KEEP.OBJ"));
+  // In a batch file the overlong line alone is refused; the next one runs.
+  m.put("C/T.BAT", "@ECHO OFF\r\n" + line + "\r\nECHO next\r\n");
+  r = m.line("C:\\T");
+  EXPECT_EQ(r.out, "コマンド行が長すぎます\r\nnext\r\n");
+  EXPECT_TRUE(m.has("C/KEEP.OBJ"));
 }
 
 }  // namespace
