@@ -317,3 +317,17 @@ TEST_F(Viewer, OnAFreshMachine) {
   EXPECT_EQ(d.wait_exit(), 1);
   EXPECT_EQ(d.output(), "C:\\LSIC86 が見つかりません\r\n");
 }
+
+TEST_F(Viewer, UnderAUtf8LocaleTheTerminalGetsUtf8) {
+  // Shift_JIS "あ" in the file; the terminal gets UTF-8, and the PC-9801
+  // cursor sequence in the form the terminal knows.
+  put("J.TXT", "\x82\xa0\n");
+  auto& p = start({"J.TXT"}, {{"LANG", "C.UTF-8"}});
+  ASSERT_TRUE(p.wait_output("\xe3\x81\x82"));
+  p.send("z");
+  ASSERT_TRUE(p.wait_output("(R/\xe5\x86\x8d\xe8\xa1\xa8\xe7\xa4\xba"));  // "(R/再表示" in UTF-8
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_NE(p.output().find("\x1b[?25l"), std::string::npos);
+  EXPECT_EQ(p.output().find("\x1b[>5h"), std::string::npos);
+}
