@@ -13,12 +13,23 @@ namespace vornrun {
 
 namespace {
 
-// The program files of a machine, as machine/CMakeLists.txt installs them.
-// Only these are refreshed: every other file belongs to the machine's user.
-const char* const kProgramFiles[] = {
-    "C/COMMAND.COM",          "C/LSIC86/BIN/DIROZO.EXE", "C/LSIC86/BIN/LCC.EXE",
-    "C/LSIC86/BIN/MAKE.EXE",  "C/LSIC86/BIN/LLD.EXE",    "C/LSIC86/BIN/RPP.EXE",
-    "C/LSIC86/BIN/SAPP.EXE",  "C/LSIC86/BIN/SE3.EXE",    "C/LSIC86/BIN/VZ.EXE",
+// The program files of a machine and the build's programs they are copies
+// of, as machine/CMakeLists.txt installs them. Only these are refreshed:
+// every other file belongs to the machine's user.
+struct ProgramFile {
+  const char* in_machine;
+  const char* in_build;  // beside vornrun
+};
+const ProgramFile kProgramFiles[] = {
+    {"C/COMMAND.COM", "vcom"},
+    {"C/LSIC86/BIN/DIROZO.EXE", "dirozo"},
+    {"C/LSIC86/BIN/LCC.EXE", "standin_lcc"},
+    {"C/LSIC86/BIN/MAKE.EXE", "standin_make"},
+    {"C/LSIC86/BIN/LLD.EXE", "standin_lld"},
+    {"C/LSIC86/BIN/RPP.EXE", "standin_rpp"},
+    {"C/LSIC86/BIN/SAPP.EXE", "standin_sapp"},
+    {"C/LSIC86/BIN/SE3.EXE", "standin_se3"},
+    {"C/LSIC86/BIN/VZ.EXE", "standin_vz"},
 };
 
 std::string own_dir() {
@@ -49,11 +60,14 @@ std::string init_machine(const std::string& template_root, const std::string& di
 }
 
 std::string refresh_programs(const std::string& template_root, const std::string& dir) {
-  for (const char* rel : kProgramFiles) {
+  for (const ProgramFile& p : kProgramFiles) {
     std::error_code ec;
-    fs::path from = fs::path(template_root) / rel;
-    fs::path to = fs::path(dir) / rel;
-    if (!fs::is_regular_file(from, ec)) continue;  // not built (yet)
+    // The program just built, or else the template's copy of it: a rebuild of
+    // one program is seen even before the template is put together again.
+    fs::path from = fs::path(own_dir()) / p.in_build;
+    if (!fs::is_regular_file(from, ec)) from = fs::path(template_root) / p.in_machine;
+    fs::path to = fs::path(dir) / p.in_machine;
+    if (!fs::is_regular_file(from, ec)) continue;           // not built (yet)
     if (!fs::is_directory(to.parent_path(), ec)) continue;  // the user removed that folder
     if (fs::exists(to, ec) && fs::last_write_time(to, ec) >= fs::last_write_time(from, ec)) continue;
     // Copy beside it, then rename: a program that is running keeps its old file.

@@ -13,8 +13,9 @@ std::string template_dir();
 // or a message saying why it could not be done.
 std::string init_machine(const std::string& template_root, const std::string& dir);
 
-// Copies every program file of the template into the machine at DIR when the
-// machine's copy is missing or older. Returns "" or a message.
+// Copies every program file of the build (the programs beside vornrun, or the
+// template's copies) into the machine at DIR when the machine's copy is
+// missing or older. Returns "" or a message.
 std::string refresh_programs(const std::string& template_root, const std::string& dir);
 
 }  // namespace vornrun

@@ -104,7 +104,7 @@ TEST_F(FreshMachine, OlderOrMissingProgramsAreRefreshedOthersLeftAlone) {
   const std::string lcc = lsic("BIN/LCC.EXE");
   const std::string lld = lsic("BIN/LLD.EXE");
   const std::string cfg_before = vt::read_file(m_ + "/machine.cfg");
-  const std::string template_lcc = vt::read_file(lt::bin("../share/template/C/LSIC86/BIN/LCC.EXE"));
+  const std::string built_lcc = vt::read_file(lt::bin("standin_lcc"));
   vt::write_file(lcc, "old program");
   lt::set_mtime(lcc, 946684800);  // 2000-01-01: older than any build
   fs::remove(lld);
@@ -114,7 +114,7 @@ TEST_F(FreshMachine, OlderOrMissingProgramsAreRefreshedOthersLeftAlone) {
 
   lt::Result r = lt::run({lt::bin("vornrun"), "--machine", m_}, {{"VORNRUN_VORN", "/bin/true"}});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_EQ(vt::read_file(lcc), template_lcc);
+  EXPECT_EQ(vt::read_file(lcc), built_lcc);
   EXPECT_TRUE(lt::executable(lcc));
   EXPECT_TRUE(lt::executable(lld));
   EXPECT_EQ(vt::read_file(lsic("BIN/MINE.EXE")), "mine");
