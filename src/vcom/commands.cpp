@@ -10,7 +10,8 @@ namespace {
 constexpr InternalCommand kCommands[] = {
     {"CALL", cmd_call},   {"CD", cmd_cd},         {"CHDIR", cmd_cd},   {"CLS", cmd_cls},
     {"COPY", cmd_copy},   {"DEL", cmd_del},       {"DIR", cmd_dir},    {"ECHO", cmd_echo},
-    {"ERASE", cmd_del},   {"EXIT", cmd_exit},     {"GOTO", cmd_goto},  {"IF", cmd_if},
+    {"ERASE", cmd_del},   {"EXIT", cmd_exit},     {"FOR", cmd_for},    {"GOTO", cmd_goto},
+    {"IF", cmd_if},
     {"MD", cmd_md},       {"MKDIR", cmd_md},      {"PATH", cmd_path},  {"PAUSE", cmd_pause},
     {"RD", cmd_rd},       {"REM", cmd_rem},       {"REN", cmd_ren},    {"RENAME", cmd_ren},
     {"RMDIR", cmd_rd},    {"SET", cmd_set},       {"SHIFT", cmd_shift}, {"TYPE", cmd_type},

@@ -25,6 +25,7 @@ void cmd_copy(Shell&, const Io&, std::string_view);
 void cmd_type(Shell&, const Io&, std::string_view);
 void cmd_echo(Shell&, const Io&, std::string_view);
 void cmd_if(Shell&, const Io&, std::string_view);
+void cmd_for(Shell&, const Io&, std::string_view);
 void cmd_pause(Shell&, const Io&, std::string_view);
 void cmd_cls(Shell&, const Io&, std::string_view);
 void cmd_exit(Shell&, const Io&, std::string_view);

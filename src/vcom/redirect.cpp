@@ -59,8 +59,8 @@ bool Redirector::open_output(Shell& sh, const std::string& target, bool append) 
       io_.out_fd = -1;
       return true;
     case Device::kPrn: {
-      char tmpl[] = "/tmp/vcom-prn-XXXXXX";
-      own_out_ = ::mkstemp(tmpl);
+      std::string tmpl = temp_file_template("prn");
+      own_out_ = ::mkstemp(tmpl.data());
       if (own_out_ < 0) {
         sh.error(msg::kCreateError);
         return false;

@@ -18,6 +18,15 @@
 namespace vcom {
 
 void console_write(std::string_view s) { dos::con::write(s.data(), s.size()); }
+
+std::string temp_file_template(std::string_view what) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string t = dir && *dir ? dir : "/tmp";
+  t += "/vcom-";
+  t += what;
+  t += "-XXXXXX";
+  return t;
+}
 void console_flush() { dos::con::flush(); }
 
 // ------------------------------------------------------------------- Io
@@ -130,6 +139,7 @@ void Shell::run_line(std::string_view line) {
   bool at = false;
   std::string_view body = strip_at(line, at);
   if (trim(body).empty()) return;
+  if (trim_left(body)[0] == ':') return;  // a label: nothing to run, also at the prompt
   // REM lines are never parsed, so "REM >X" creates nothing.
   if (split_command_word(body).name == "REM") return;
 
@@ -153,13 +163,12 @@ void Shell::run_line(std::string_view line) {
     int pipe_out = -1;
     std::string out_path;
     if (i + 1 < segments.size()) {
-      char tmpl[] = "/tmp/vcom-pipe-XXXXXX";
-      pipe_out = ::mkstemp(tmpl);
+      out_path = temp_file_template("pipe");
+      pipe_out = ::mkstemp(out_path.data());
       if (pipe_out < 0) {
         error(msg::kPipeFailed);
         break;
       }
-      out_path = tmpl;
     }
     run_segment(segments[i], pipe_in, pipe_out);
     if (pipe_in >= 0) {

@@ -77,4 +77,7 @@ class Shell {
 void console_write(std::string_view s);
 void console_flush();
 
+// A mkstemp template for a host temporary file ($TMPDIR, else /tmp).
+std::string temp_file_template(std::string_view what);
+
 }  // namespace vcom

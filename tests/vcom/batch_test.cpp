@@ -59,6 +59,16 @@ TEST(Batch, ShiftMovesTheParameters) {
   EXPECT_EQ(m.line("C:\\S a b c").out, "a\r\nb\r\nc\r\n");
 }
 
+TEST(Batch, ForRunsTheCommandPerItemAndPerMatchingFile) {
+  TestMachine m;
+  m.put("C/SRC/A.C", "a");
+  m.put("C/SRC/B.C", "b");
+  m.put("C/F.BAT", batch({"@ECHO OFF", "FOR %%F IN (C:\\SRC\\*.C x) DO ECHO [%%F]", "FOR %%F IN (*.NONE) DO ECHO no"}));
+  EXPECT_EQ(m.line("C:\\F").out, "[C:\\SRC\\A.C]\r\n[C:\\SRC\\B.C]\r\n[x]\r\n");
+  EXPECT_EQ(m.line("FOR %V IN (one,two) DO ECHO %V").out, "one\r\ntwo\r\n");
+  EXPECT_EQ(m.line("FOR %V IN one DO ECHO %V").out, "構文エラーです\r\n");
+}
+
 TEST(Batch, ExitEndsEverythingAndRecursionIsBounded) {
   TestMachine m;
   m.put("C/E.BAT", batch({"@ECHO OFF", "CALL C:\\F.BAT", "ECHO never"}));
