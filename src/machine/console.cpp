@@ -271,12 +271,9 @@ int read_byte(int timeout_ms) {
   State& s = st();
   if (!s.queue.empty()) return pop();
   flush();
-  if (s.source) {
-    if (s.ended) return -2;
-    int b = s.source(timeout_ms);
-    if (b == -2) s.ended = true;
-    return b;
-  }
+  // A test's key source speaks for itself: its end of input lasts only as
+  // long as it says so (a fixture may hand it more keys later).
+  if (s.source) return s.source(timeout_ms);
   if (s.ended) return -2;  // and so on forever: a caller must not loop on it
   long long deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
@@ -306,13 +303,12 @@ bool key_ready() {
   State& s = st();
   flush();
   if (!s.queue.empty()) return true;
-  if (s.ended) return false;
   if (s.source) {
     int b = s.source(0);
-    if (b == -2) s.ended = true;
     if (b >= 0) s.queue += static_cast<char>(b);
     return b >= 0;
   }
+  if (s.ended) return false;
   pollfd pf{0, POLLIN, 0};
   if (poll(&pf, 1, 0) > 0 && (pf.revents & (POLLIN | POLLHUP | POLLERR))) take_input();
   return !s.queue.empty();

@@ -254,7 +254,10 @@ TEST(Console, HooksWorkOnTheDosSide) {
   EXPECT_EQ(dos::con::read_byte(), 0);
   EXPECT_EQ(dos::con::read_byte(0), 0x48);
   EXPECT_EQ(dos::con::read_byte(), -2);
-  EXPECT_EQ(dos::con::read_byte(), -2);
+  // The source decides how long its end lasts: more keys may follow.
+  keys = "x";
+  at = 0;
+  EXPECT_EQ(dos::con::read_byte(), 'x');
   dos::con::write("\x1b[>5l");  // the sink sees the program's own bytes
   EXPECT_EQ(screen.substr(screen.size() - 5), "\x1b[>5l");
   dos::con::reset_hooks();
