@@ -138,6 +138,19 @@ PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::s
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
 }
 
+PtyDriver::PtyDriver(PtyDriver&& other) noexcept
+    : fd_(other.fd_),
+      pid_(other.pid_),
+      status_(other.status_),
+      exited_(other.exited_),
+      output_(std::move(other.output_)),
+      mark_(other.mark_),
+      screen_(std::move(other.screen_)) {
+  other.fd_ = -1;
+  other.pid_ = -1;
+  other.exited_ = true;
+}
+
 PtyDriver::~PtyDriver() {
   if (pid_ > 0 && !exited_) {
     kill(pid_, SIGKILL);

@@ -31,6 +31,10 @@ class PtyDriver {
   PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::string& cwd = "", int rows = 25, int cols = 80);
   ~PtyDriver();  // kills the program if it still runs
+  // One driver owns the program and its terminal: it can be moved, not copied.
+  PtyDriver(PtyDriver&& other) noexcept;
+  PtyDriver(const PtyDriver&) = delete;
+  PtyDriver& operator=(const PtyDriver&) = delete;
 
   void send(std::string_view bytes);
   // Reads output until TEXT shows on the screen (or, for wait_output, in the
