@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace fs = std::filesystem;
 
 namespace vcomtest {
@@ -131,6 +133,9 @@ Result TestMachine::run(const std::vector<std::string>& args, const std::string&
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Under the sanitizers a fault inside vcom shows only on its standard error.
+  if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error:") != std::string::npos)
+    ADD_FAILURE() << "vcom reported a fault:\n" << r.err;
   return r;
 }
 
