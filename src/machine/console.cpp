@@ -35,6 +35,7 @@ struct State {
   bool handlers = false;
   bool exit_flush = false;  // output is flushed at exit even without init()
   bool tty = false;
+  bool screen_tty = false;  // stdout too: only then is the cursor switched back on
   bool have_saved = false;
   volatile sig_atomic_t raw = 0;
   bool suspended = false;
@@ -106,7 +107,7 @@ void on_signal(int sig) {
   if (s.raw) {
     tcsetattr(0, TCSANOW, &s.saved);
     s.raw = 0;
-    if (::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
+    if (s.screen_tty && ::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
   }
   signal(sig, SIG_DFL);
   raise(sig);
@@ -212,6 +213,7 @@ void init() {
   if (!s.have_saved && isatty(0) && tcgetattr(0, &s.saved) == 0) {
     s.tty = true;
     s.have_saved = true;
+    s.screen_tty = isatty(1);
   }
   s.suspended = false;
   enter_raw();
@@ -223,7 +225,7 @@ void restore() {
   bool was_raw = s.raw;
   leave_raw();
   s.suspended = false;
-  if (was_raw && !s.sink) write_all(kCursorShow, sizeof kCursorShow - 1);
+  if (was_raw && s.screen_tty && !s.sink) write_all(kCursorShow, sizeof kCursorShow - 1);
 }
 
 void suspend() {
