@@ -117,6 +117,19 @@ std::string dos_upper(const std::string& s) {
   return r;
 }
 
+std::string dos_lower(const std::string& s) {
+  std::string r = s;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(r[i]);
+    if (lead_byte(c) && i + 1 < r.size()) {
+      ++i;
+    } else if (c >= 'A' && c <= 'Z') {
+      r[i] = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+  return r;
+}
+
 std::string extension(const std::string& name) {
   std::string b = base_name(name);
   std::size_t dot = b.find_last_of('.');

@@ -29,6 +29,7 @@ std::string base_name(const std::string& path);
 // ASCII upper case, leaving every other byte (and every trail byte of a
 // Shift_JIS pair) alone.
 std::string dos_upper(const std::string& s);
+std::string dos_lower(const std::string& s);
 // Extension of a name, upper-cased, without the dot ("" when there is none).
 std::string extension(const std::string& name);
 

@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "header_fold.h"
 #include "hostproc.h"
 #include "lcc_diag.h"
 #include "lcc_runtime.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -59,10 +61,35 @@ std::vector<std::string> settings_options() {
     std::size_t s = line.find_first_not_of(" \t");
     if (s == std::string::npos || line[s] == '#') continue;
     line = line.substr(s);
-    if (passed_through(line) && line.rfind("-I", 0) != 0) opts.push_back(line);
+    if (passed_through(line)) opts.push_back(line);
   }
   return opts;
 }
+
+// LCC is a program of this machine: the command processor hands it names
+// as they were typed, DOS paths, which only the machine can place on the
+// host. Run outside a machine (or given a host path) it takes names as host
+// paths.
+bool machine_available() {
+  if (dos::machine_open()) return true;
+  const char* m = std::getenv("VORN_MACHINE");
+  if (!m || !*m) return false;
+  try {
+    dos::open_machine(m);
+  } catch (const dos::MachineError&) {
+    return false;
+  }
+  return true;
+}
+
+std::string host_name(const std::string& name) {
+  if (name.empty() || name[0] == '/' || !machine_available()) return name;
+  dos::ResolvedPath rp;
+  if (dos::resolve(name, rp) != 0) return name;
+  return rp.host;
+}
+
+std::string host_include(const std::string& option) { return "-I" + host_name(option.substr(2)); }
 
 std::string without_extension(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
@@ -120,7 +147,7 @@ std::vector<std::string> base_command() {
                                   "-fno-diagnostics-show-caret",
                                   "-fno-diagnostics-show-option",
                                   "-fno-show-column"};
-  for (const auto& o : settings_options()) cmd.push_back(o);
+  for (const auto& o : settings_options()) cmd.push_back(o.rfind("-I", 0) == 0 ? host_include(o) : o);
   return cmd;
 }
 
@@ -158,9 +185,9 @@ int main(int argc, char** argv) {
     if (a == "-c") {
       compile_only = true;
     } else if (a == "-o" && i + 1 < argc) {
-      output = argv[++i];
+      output = host_name(argv[++i]);
     } else if (a.rfind("-o", 0) == 0 && a.size() > 2) {
-      output = a.substr(2);
+      output = host_name(a.substr(2));
     } else if (!a.empty() && a[0] == '-') {
       if (passed_through(a)) {
         options.push_back(a);
@@ -168,9 +195,9 @@ int main(int argc, char** argv) {
         say("LCC : オプション " + a + " はこのホストでは無視します");
       }
     } else {
-      Input in{kind_of(a), a, ""};
+      Input in{kind_of(a), host_name(a), ""};
       if (in.kind == Kind::kObject && compile_only) {
-        pending_object = a;  // names the object of the next source
+        pending_object = in.path;  // names the object of the next source
         continue;
       }
       if (compile_only) {
@@ -194,14 +221,36 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::string> cmd = base_command();
-  for (const auto& o : options) cmd.push_back(o);
+  for (const auto& o : options) cmd.push_back(o.rfind("-I", 0) == 0 ? host_include(o) : o);
+  // Headers named in another case than the file's, as DOS finds them: for
+  // #include "..." beside the sources, for #include <...> in the -I
+  // directories (each searched after the directories themselves).
+  std::vector<std::string> source_dirs = {"."};
+  for (const auto& in : inputs) {
+    std::size_t slash = in.path.find_last_of('/');
+    if (in.kind == Kind::kC && slash != std::string::npos) source_dirs.push_back(in.path.substr(0, slash));
+  }
+  std::vector<std::string> include_dirs;
+  for (const auto& c : cmd) {
+    if (c.rfind("-I", 0) == 0 && c.size() > 2) include_dirs.push_back(c.substr(2));
+  }
+  standin::HeaderFolds quote_folds(source_dirs);
+  standin::HeaderFolds include_folds(include_dirs);
+  if (!quote_folds.dir().empty()) {
+    cmd.push_back("-iquote");
+    cmd.push_back(quote_folds.dir());
+  }
+  if (!include_folds.dir().empty()) cmd.push_back("-I" + include_folds.dir());
 
   if (compile_only) {
+    int sources = 0;
+    for (const auto& in : inputs) sources += in.kind == Kind::kC ? 1 : 0;
     for (const auto& in : inputs) {
       if (in.kind != Kind::kC) continue;
-      std::string object = !in.object.empty() ? in.object
-                           : !output.empty()  ? output
-                                              : dos_upper(standin::base_name(without_extension(in.path))) + ".OBJ";
+      // -o names the object only when there is one; several would overwrite it.
+      std::string object = !in.object.empty()               ? in.object
+                           : (!output.empty() && sources == 1) ? output
+                               : dos_upper(standin::base_name(without_extension(in.path))) + ".OBJ";
       std::vector<std::string> c = cmd;
       for (const char* s : {"-c", "-x", "c"}) c.push_back(s);
       c.push_back(in.path);

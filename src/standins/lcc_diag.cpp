@@ -1,6 +1,7 @@
 // Rewriting of host compiler output into the compiler's report form.
 #include "lcc_diag.h"
 
+#include <cstring>
 #include <set>
 
 #include "hostproc.h"
@@ -95,8 +96,10 @@ std::string rewrite_line(const std::string& line) {
   }
   std::size_t ld = line.find("ld: ");
   if (ld != std::string::npos) return "LINK : " + without_host_paths(line.substr(ld + 4));
-  std::size_t cc1 = line.find(": error: ");
-  if (cc1 != std::string::npos) return "LCC : エラー: " + without_host_paths(line.substr(cc1 + 9));
+  for (const char* kind : {": fatal error: ", ": error: "}) {
+    std::size_t at = line.find(kind);
+    if (at != std::string::npos) return "LCC : エラー: " + without_host_paths(line.substr(at + std::strlen(kind)));
+  }
   return "LCC : " + without_host_paths(line);
 }
 

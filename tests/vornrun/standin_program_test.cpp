@@ -3,6 +3,7 @@
 // here, and SE3 and VZ handing over to the user's editor.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "program_support.h"
@@ -110,6 +111,22 @@ TEST_F(InTempDir, LccCompilesToObjectsAndLinksThemWithSources) {
   EXPECT_EQ(lt::run({path("P.EXE")}).status, 0);
 }
 
+TEST_F(InTempDir, HeadersAreFoundWhateverTheCaseOfTheirName) {
+  std::filesystem::create_directory(path("SRC"));
+  vt::write_file(path("SRC/SUB.H"), "#define ANSWER 42\nint broken = ;\n");
+  vt::write_file(path("SRC/Lower.h"), "#define OTHER 1\n");
+  vt::write_file(path("SRC/MAIN.C"), "#include \"sub.h\"\n#include \"LOWER.H\"\nint main(void) { return ANSWER - 42; }\n");
+  lt::Result r = lcc({"-o", path("SRC/MAIN.EXE"), path("SRC/MAIN.C")});
+  EXPECT_NE(r.status, 0);
+  // The error in the header is reported under the header's DOS name.
+  EXPECT_EQ(r.output.rfind("SUB.H(2) : エラー: ", 0), 0u) << r.output;
+  EXPECT_EQ(r.output.find("lcchdr"), std::string::npos) << r.output;
+  vt::write_file(path("SRC/SUB.H"), "#define ANSWER 42\n");
+  r = lcc({"-o", path("SRC/MAIN.EXE"), path("SRC/MAIN.C")});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(lt::run({path("SRC/MAIN.EXE")}).status, 0);
+}
+
 TEST_F(InTempDir, AssemblerSourcesAndMissingToolsSayTheyCannotRunHere) {
   vt::write_file(path("X.A86"), "\tcseg\n");
   lt::Result a = lcc({"-c", path("X.A86"), path("Y.ASM")});
@@ -155,6 +172,22 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
                          {{"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(vt::read_file(path("args")), "--cmd\nset fileencodings=cp932\n+3\nA.C\n");
+}
+
+TEST(LccOnMachine, SettingsFileAddsOptionsWithDosDirectories) {
+  std::string m = vt::fresh_machine();
+  std::string lsic = m + "/C/LSIC86/";
+  std::filesystem::create_directory(lsic + "INC");
+  vt::write_file(lsic + "INC/CONF.H", "#define GREETING \"hi\"\n");
+  vt::write_file(lsic + "BIN/_LCC", lt::dos_lines({"# test settings", "-IC:\\LSIC86\\INC", "-DTIMES=3"}));
+  vt::write_file(lsic + "SOURCE/USE.C",
+                 "#include <stdio.h>\n#include <conf.h>\n"
+                 "int main(void) { int i; for (i = 0; i < TIMES; i++) puts(GREETING); return 0; }\n");
+  lt::Result r = lt::run({m + "/C/COMMAND.COM", "/C", "LCC -o C:\\LSIC86\\SOURCE\\USE.EXE C:\\LSIC86\\SOURCE\\USE.C"},
+                         {{"VORN_MACHINE", m}}, lsic);
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(lt::run({lsic + "SOURCE/USE.EXE"}).output, "hi\nhi\nhi\n");
+  vt::remove_tree(m);
 }
 
 // MAKE on a fresh machine, run the way JOB.BAT runs it: through the command

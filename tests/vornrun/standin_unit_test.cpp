@@ -45,6 +45,8 @@ TEST(CompilerReport, HostLinesBecomeDosReportLines) {
        {"LINK : multiple definition of symbol: total"}},
       {"/usr/bin/ld: cannot find /m/C/SRC/GONE.OBJ: No such file or directory\n",
        {"LINK : cannot find GONE.OBJ: No such file or directory"}},
+      {"cc1: fatal error: /m/C/SRC/GONE.C: No such file or directory\n",
+       {"LCC : エラー: GONE.C: No such file or directory"}},
       {"prog.c:7:1: error: stray '\\201' in program\r\n", {"PROG.C(7) : エラー: stray '\\201' in program"}},
   };
   for (const auto& c : cases) {
