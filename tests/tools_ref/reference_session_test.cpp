@@ -121,6 +121,22 @@ TEST_F(ReferenceSearch, ContainsSearchShowsEveryEntryInTurn) {
   EXPECT_STREQ(s.search.search_word, "?print");
 }
 
+TEST_F(ReferenceSearch, AJapaneseWordIsSearchedAsTypedInContainsMode) {
+  write_host(kManual, generated_manual());
+  search("書式付き入力\rnnnn");
+  std::vector<std::string> names;
+  for (const std::string& sc : entry_screens()) names.push_back(row(sc, 2));
+  const std::vector<std::string> expected = {"    fscanf - ストリームからの書式付き入力", "    scanf - 書式付き入力",
+                                             "    sscanf - 文字列からの書式付き入力"};
+  EXPECT_EQ(names, expected);
+  // Kept as typed, and emptied before the next prompt.
+  EXPECT_STREQ(s.search.search_word, "書式付き入力");
+  screens.clear();
+  keys("\r");
+  vorn::search_reference(s);
+  EXPECT_STREQ(s.search.search_word, "");
+}
+
 TEST_F(ReferenceSearch, QuitKeysEndTheDisplay) {
   write_host(kManual, generated_manual());
   for (const std::string& quit : {std::string("q"), std::string("Q"), std::string("\x03"), std::string("\0\x47", 2),
