@@ -3,6 +3,8 @@
 //   keys     prints every key byte as hex until "q" (or end of input: "END")
 //   line N   reads a line of at most N bytes and prints it in hex
 //   write H  writes the bytes given in hex, in two halves, then ends
+//   wait     prints what a read with a short timeout gives, then the next key
+//            and whether another is waiting
 //   hold     enters raw mode, says "ready", waits for a signal
 //   throw    enters raw mode, says "ready", ends by an uncaught exception
 //   spawn P A...  enters raw mode, runs host program P with arguments A...,
@@ -57,6 +59,13 @@ int main(int argc, char** argv) {
       if (b == 'q') return 0;
       say(hex(b));
     }
+  }
+  if (mode == "wait") {
+    say("ready\n");
+    say(std::to_string(con::read_byte(100)) + "\n");
+    say(hex(con::read_byte(-1)));
+    say(con::key_ready() ? "more\n" : "none\n");
+    return 0;
   }
   if (mode == "line" && argc > 2) {
     say("ready\n");

@@ -118,6 +118,17 @@ TEST(Console, KeysThroughARawTerminal) {
   EXPECT_NE(p.output().find("\x1b[?25h"), std::string::npos);  // cursor given back
 }
 
+TEST(Console, ReadsTimeOutAndSeeWhatIsWaiting) {
+  Probe p({"wait"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready\r\n"));
+  ASSERT_TRUE(p.expect("-1\r\n"));  // nothing typed: the read gives up
+  p.send("\x1b[Bx");                 // Down, then x
+  ASSERT_TRUE(p.expect("more"));
+  EXPECT_NE(p.output().find("00 more"), std::string::npos) << p.output();
+  p.finish();
+}
+
 TEST(Console, TypedUtf8ArrivesAsShiftJis) {
   Probe p({"keys"}, "C.UTF-8");
   ASSERT_TRUE(p.started());
