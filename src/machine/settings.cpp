@@ -84,12 +84,12 @@ std::string parse_line(const std::string& dir, const std::string& line, Settings
   }
   std::size_t eq = line.find('=');
   if (eq == std::string::npos) return "not a setting: \"" + line + "\"";
-  std::string key = trim(line.substr(0, eq));
+  std::string key = upper_dos(trim(line.substr(0, eq)));  // keys in any case
   std::string value = trim(line.substr(eq + 1));
-  if (key == "memory") {
+  if (key == "MEMORY") {
     if (!parse_number(value, s.memory_block) || s.memory_block == 0)
       return "memory= needs a number of bytes";
-  } else if (key == "printer") {
+  } else if (key == "PRINTER") {
     if (value.compare(0, 5, "file:") == 0) {
       std::string path = trim(value.substr(5));
       if (path.empty()) return "printer=file: needs a path";
@@ -103,15 +103,15 @@ std::string parse_line(const std::string& dir, const std::string& line, Settings
     } else {
       return "printer= needs file:PATH or command:COMMAND";
     }
-  } else if (key == "hostpath") {
-    if (value == "on") s.host_path_fallback = true;
-    else if (value == "off") s.host_path_fallback = false;
+  } else if (key == "HOSTPATH") {
+    if (ascii_iequal(value, "on")) s.host_path_fallback = true;
+    else if (ascii_iequal(value, "off")) s.host_path_fallback = false;
     else return "hostpath= needs on or off";
-  } else if (key == "clock") {
+  } else if (key == "CLOCK") {
     if (!parse_clock(value, s.clock)) return "clock= needs YYYY-MM-DD HH:MM:SS";
     s.fixed_clock = true;
   } else {
-    return "unknown setting \"" + key + "\"";
+    return "unknown setting \"" + trim(line.substr(0, eq)) + "\"";
   }
   return "";
 }

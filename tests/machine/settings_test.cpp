@@ -20,7 +20,7 @@ TEST(Settings, ReadsEveryKind) {
       "set TMP=\n"  // removes it again
       "memory=123456\n"
       "printer=file:PRINTER.TXT\n"
-      "hostpath=on\n"
+      "HostPath=ON\n"
       "clock=1996-03-01 09:05:07\n");
   const dos::Settings& s = dos::settings();
   ASSERT_EQ(s.environment.size(), 2u);
