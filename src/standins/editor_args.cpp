@@ -63,9 +63,13 @@ std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor
   std::vector<std::string> argv = editor_words;
   bool vim_like = kind == "vim" || kind.rfind("vim.", 0) == 0 || kind == "nvim" || kind == "gvim";
   if (vim_like) {
-    // Read the files as Shift_JIS and write them back the same way.
-    argv.push_back("--cmd");
-    argv.push_back("set fileencodings=cp932");
+    // Read the files as Shift_JIS and write them back the same way; a new
+    // file is a DOS text too.
+    for (const char* cmd : {"set fileencodings=cp932", "set fileformats=dos,unix",
+                            "autocmd BufNewFile * setlocal fileencoding=cp932"}) {
+      argv.push_back("--cmd");
+      argv.push_back(cmd);
+    }
   }
   if (req.line > 0) argv.push_back("+" + std::to_string(req.line));
   for (const auto& f : req.files) argv.push_back(f);

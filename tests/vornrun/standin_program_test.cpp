@@ -171,7 +171,9 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
   lt::Result r = lt::run({lt::bin("standin_se3"), "A.C", "-J3"},
                          {{"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(vt::read_file(path("args")), "--cmd\nset fileencodings=cp932\n+3\nA.C\n");
+  EXPECT_EQ(vt::read_file(path("args")),
+            "--cmd\nset fileencodings=cp932\n--cmd\nset fileformats=dos,unix\n--cmd\n"
+            "autocmd BufNewFile * setlocal fileencoding=cp932\n+3\nA.C\n");
 }
 
 TEST(LccOnMachine, SettingsFileAddsOptionsWithDosDirectories) {
