@@ -185,8 +185,10 @@ int main(int argc, char** argv) {
   }
   dos::open_machine_from_env();
   std::string text;
-  // The command processor hands DOS paths over as host paths already.
-  if (!read_whole(file, text) && !read_whole(dos::host_path(file), text)) {
+  // MAKE is a program of this machine: the command processor hands its
+  // names over as typed, DOS paths. A host path still works when run by hand.
+  std::string host = file[0] == '/' ? file : dos::host_path(file);
+  if (!read_whole(host.empty() ? file : host, text)) {
     say("MAKE : " + standin::dos_upper(standin::base_name(file)) + " が読めません");
     return 1;
   }
