@@ -62,8 +62,8 @@ def main():
                 raw = f.read()
             data = raw if rel in HOST_FILES else to_dos_text(raw, rel)
             write_if_changed(os.path.join(out, rel), data)
-    for spec in sys.argv[3:]:
-        rel, host = spec.split("=", 1)
+    for entry in sys.argv[3:]:
+        rel, host = entry.split("=", 1)
         dest = os.path.join(out, rel)
         os.makedirs(os.path.dirname(dest), exist_ok=True)
         tmp = dest + ".tmp"
