@@ -4,14 +4,12 @@
 // started with an argument vector, never through a shell, in the host folder
 // of the DOS current directory; arguments naming DOS paths become host paths
 // so that host programs can open them. A real DOS binary cannot run here.
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "machine/console_io.h"
 #include "machine/machine.h"
@@ -95,29 +93,22 @@ Kind program_kind(const std::string& host) {
   return Kind::kDos;
 }
 
-// Programs built on this machine library (the viewer, MAKE, the command
-// processor itself) resolve DOS paths on their own and must get them as
-// typed; they are known by the name of the variable that carries the DOS
-// environment, which the library reads in every such program.
-constexpr char kMachineMarker[] = "VORN_DOSENV";
+// The command processor's own arguments are command lines, not file names:
+// turning a path in them into a host path would change what the line does
+// ("COMMAND /C C:\X.BAT"). It is known as the file COMSPEC names or the file
+// this process runs from.
+bool same_host_file(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
 
-bool speaks_dos_paths(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool found = false;
-  if (::fstat(fd, &st) == 0 && st.st_size > 4) {
-    std::size_t size = static_cast<std::size_t>(st.st_size);
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) {
-      const auto* bytes = static_cast<const unsigned char*>(p);
-      bool elf = bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
-      found = elf && ::memmem(p, size, kMachineMarker, sizeof kMachineMarker - 1) != nullptr;
-      ::munmap(p, size);
-    }
-  }
-  ::close(fd);
-  return found;
+bool is_command_processor(const std::string& host) {
+  if (same_host_file(host, "/proc/self/exe")) return true;
+  std::string comspec = dos::get_env("COMSPEC");
+  if (comspec.empty()) return false;
+  dos::ResolvedPath rp;
+  return dos::resolve(comspec, rp) == 0 && rp.exists && same_host_file(host, rp.host);
 }
 
 // A name fit for the host PATH: plain ASCII letters, digits and a few marks,
@@ -200,8 +191,8 @@ int spawn_with_io(const std::string& host, const std::vector<std::string>& argv,
 void run_host(Shell& sh, const std::string& host, const std::string& argv0, const std::string& rest,
               const Io& io) {
   std::vector<std::string> argv{argv0};
-  bool dos_paths = speaks_dos_paths(host);
-  for (const auto& a : split_program_args(rest)) argv.push_back(dos_paths ? a : host_argument(a));
+  bool dos_lines = is_command_processor(host);
+  for (const auto& a : split_program_args(rest)) argv.push_back(dos_lines ? a : host_argument(a));
   int rc = spawn_with_io(host, argv, io);
   if (rc == 127 && ::access(host.c_str(), X_OK) != 0) {
     sh.error(argv0 + " " + msg::kCannotStart);
