@@ -53,15 +53,23 @@ bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
     // Checked before every read, so a file of exactly the capacity is told
     // too large as well.
     if (n >= capacity) return true;
-    const char* piece;
-    std::size_t length, room;
-    if (!reader.next(piece, length, room)) return false;
     const std::size_t offset = static_cast<std::size_t>(n) * kSlotSize;
     if (offset + kSlotSize > populated) {
       populated = (offset / kPopulateChunk + 1) * kPopulateChunk;
       populate(store, populated - kPopulateChunk);
     }
     char* slot = block + offset;
+    // Most pieces go in bulk, up to the end of the pages made ready.
+    const long ready = static_cast<long>((populated - offset) / kSlotSize);
+    const long room_left = capacity - n;
+    const long took = reader.take_pieces(slot, ready < room_left ? ready : room_left, count);
+    if (took > 0) {
+      n += took;
+      continue;
+    }
+    const char* piece;
+    std::size_t length, room;
+    if (!reader.next(piece, length, room)) return false;
     // A whole slot's worth in one fixed-size copy where the source allows:
     // no length-dependent copy loop per piece.
     if (room >= kSlotSize - 1)

@@ -179,6 +179,57 @@ bool PieceReader::next_view() {
   }
 }
 
+long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
+#if defined(__SSE2__)
+  // Each piece is found and copied with the same five 16-byte loads: the 80
+  // bytes from its start go into the slot whole (a slot has 81), the line
+  // feeds among the first 79 give its length, and a NUL ends it there.
+  constexpr std::size_t kSpan = kSlotSize - 1;
+  if (carry_len_ > 0) return 0;
+  const __m128i lf = _mm_set1_epi8('\n');
+  const char* p = pos_;
+  const char* const stop = end_;
+  long n = 0;
+  while (n < max && static_cast<std::size_t>(stop - p) >= kSpan) {
+    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    const __m128i v4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), v0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 16), v1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 32), v2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 48), v3);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 64), v4);
+    const unsigned long long low =
+        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, lf)))) |
+        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, lf)))) << 16 |
+        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v2, lf)))) << 32 |
+        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v3, lf)))) << 48;
+    std::size_t length;
+    if (low) {
+      length = static_cast<std::size_t>(__builtin_ctzll(low)) + 1;
+    } else {
+      // Bytes 64 to 78 of the piece (the 80th byte belongs to the next one).
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v4, lf))) & 0x7FFFu;
+      length = high ? 64 + static_cast<std::size_t>(__builtin_ctz(high)) + 1 : kPieceMax;
+    }
+    slot[length] = '\0';
+    p += length;
+    slot += kSlotSize;
+    ++n;
+    count = count + 1;
+  }
+  pos_ = p;
+  return n;
+#else
+  (void)slot;
+  (void)max;
+  (void)count;
+  return 0;
+#endif
+}
+
 bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& room) {
   for (;;) {
     const std::size_t avail = static_cast<std::size_t>(end_ - pos_);

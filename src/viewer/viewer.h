@@ -61,6 +61,12 @@ class PieceReader {
     std::size_t room;
     return next(piece, length, room);
   }
+  // Cuts whole pieces from the text at hand straight into the slots from
+  // SLOT on (kSlotSize apart), at most MAX of them, and returns how many;
+  // COUNT goes up with every piece stored, so that it is right even when a
+  // fault ends the load midway. It leaves what needs more care (the end of
+  // a window, a piece carried over) to next(), and may return 0.
+  long take_pieces(char* slot, long max, volatile long& count);
   // True when the text comes from a mapping of the file (a fault while
   // reading it means the file was cut short under us).
   bool mapped() const { return mappable_; }

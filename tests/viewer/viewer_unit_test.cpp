@@ -92,6 +92,26 @@ std::vector<std::string> pieces_of_file(const std::string& bytes) {
   return out;
 }
 
+// The pieces as the loader stores them in the slots (the bulk path).
+std::vector<std::string> pieces_by_load(const std::string& bytes) {
+  char templ[] = "/tmp/vorn-load-XXXXXX";
+  const int fd = mkstemp(templ);
+  EXPECT_GE(fd, 0);
+  vt::write_file(templ, bytes);
+  LineStore store;
+  EXPECT_TRUE(allocate_store(store, 256ull << 20));
+  {
+    PieceReader reader(fd);
+    load(store, reader);
+  }
+  close(fd);
+  unlink(templ);
+  std::vector<std::string> out;
+  for (long i = 0; i < store.line_count; ++i) out.emplace_back(store.slot(i));
+  release_store(store);
+  return out;
+}
+
 std::string random_text(std::size_t size, unsigned seed, bool crlf) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> len(0, 200), ch(0x20, 0x7E), rare(0, 400);
@@ -128,7 +148,18 @@ TEST(PieceReader, SmallCases) {
       {"no line feed at all", std::string(200, 'z'), {std::string(79, 'z'), std::string(79, 'z'), std::string(42, 'z')}},
       {"empty lines", "\n\n", {"\n", "\n"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(pieces_of_file(c.bytes), c.pieces) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(pieces_of_file(c.bytes), c.pieces) << c.name;
+    EXPECT_EQ(pieces_by_load(c.bytes), c.pieces) << c.name;
+  }
+}
+
+std::string every_length() {
+  // Lines of every length around the piece and vector sizes, many times over.
+  std::string s;
+  while (s.size() < (2u << 20))
+    for (int k = 0; k <= 170; ++k) s += std::string(static_cast<std::size_t>(k), static_cast<char>('a' + k % 26)) + "\n";
+  return s;
 }
 
 TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
@@ -137,6 +168,7 @@ TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
     std::string bytes;
   } cases[] = {
       {"lf", random_text(3 << 20, 1, false)},
+      {"every length", every_length()},
       {"crlf", random_text(3 << 20, 2, true)},
       // A block of nothing but CR bytes adds no text: reading goes on.
       {"cr block", std::string(3 << 20, '\r') + "after\n" + std::string(100, 'w')},
@@ -144,10 +176,13 @@ TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
       {"late ctrl-z", random_text(2 << 20, 3, true) + "\x1a" + random_text(1000, 4, false)},
   };
   for (const auto& c : cases) {
-    const auto got = pieces_of_file(c.bytes);
     const auto want = reference_pieces(c.bytes);
+    const auto got = pieces_of_file(c.bytes);
     ASSERT_EQ(got.size(), want.size()) << c.name;
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << c.name << " piece " << i;
+    const auto stored = pieces_by_load(c.bytes);
+    ASSERT_EQ(stored.size(), want.size()) << c.name;
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(stored[i], want[i]) << c.name << " slot " << i;
   }
 }
 
