@@ -2,6 +2,8 @@
 // and drawing a page with the title line and the menu of the current mode.
 #include "browser/list_page.h"
 
+#include <cstdio>
+
 #include "browser/browser.h"
 #include "browser/list_texts.h"
 
@@ -9,12 +11,32 @@ namespace vorn {
 
 namespace {
 
+constexpr int kScreenColumns = 80;
+constexpr int kTabWidth = 8;
+constexpr std::size_t kTitleBuffer = 128;
+
 bool marked(const Session& s, int index) {
   return s.ml.list_mode != kFunctionMode && index >= 0 && index < kSlotCount && s.ft.link_marks[index] != 0;
 }
 
 const char* entry_text(const Session& s, int index) {
   return index >= 1 && index < kSlotCount ? s.ft.entries[index] : "";
+}
+
+// The title of function mode, cut where it would pass the last column:
+// with the tab it is one column wider than the screen, and its last blank
+// would wrap onto the first entry's row and wipe the cursor mark there.
+void draw_function_title(const Session& s) {
+  char title[kTitleBuffer];
+  std::snprintf(title, sizeof title, list_text::kFunctionTitle, s.ml.function_source_name);
+  int column = 1;
+  std::size_t n = 0;
+  for (; title[n] != '\0'; ++n) {
+    int next = title[n] == '\t' ? (column - 1) / kTabWidth * kTabWidth + kTabWidth + 1 : column + 1;
+    if (next > kScreenColumns + 1) break;
+    column = next;
+  }
+  out_bytes(title, n);
 }
 
 void draw_menu(const Session& s) {
@@ -44,7 +66,7 @@ void draw_menu(const Session& s) {
       out(list_text::kFunctionBand);
       set_attr(7, 43);
       move_to(1, 1);
-      outf(list_text::kFunctionTitle, s.ml.function_source_name);
+      draw_function_title(s);
       break;
   }
 }
