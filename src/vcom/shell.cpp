@@ -218,7 +218,7 @@ void Shell::run_command(std::string_view text, const Io& io, bool called) {
 }
 
 void Shell::interactive_loop(bool banner) {
-  if (keyboard_is_terminal()) catch_interrupts();
+  bool tty = keyboard_is_terminal();
   if (banner) {
     console_write("\r\n");
     console_write(msg::kBanner);
@@ -227,6 +227,9 @@ void Shell::interactive_loop(bool banner) {
   while (!exit_requested) {
     console_write("\r\n");
     console_write(prompt());
+    // Again before every line: waiting for a key (PAUSE) puts the console's
+    // own handlers in place.
+    if (tty) catch_interrupts();
     std::string line;
     bool too_long = false;
     if (!console_line(line, kMaxLine, too_long)) {

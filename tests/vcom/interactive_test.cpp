@@ -73,6 +73,12 @@ TEST(Interactive, CtrlCAbandonsTheTypedLine) {
   TestMachine m;
   vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
   ASSERT_TRUE(pty.wait_output("C:\\>"));
+  // After a PAUSE too, which waits for its key in raw mode.
+  pty.mark();
+  pty.send("PAUSE\r");
+  ASSERT_TRUE(pty.wait_output(". . ."));
+  pty.send("x");
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
   pty.mark();
   pty.send("ECHO abandoned");
   ASSERT_TRUE(pty.wait_output("abandoned"));
