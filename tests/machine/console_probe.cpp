@@ -5,11 +5,17 @@
 //   write H  writes the bytes given in hex, in two halves, then ends
 //   wait     prints what a read with a short timeout gives, then the next key
 //            and whether another is waiting
+//   modes    prints "icanon" or "-icanon" for the terminal's line mode, then
+//            interrupts its whole process group (as a Ctrl-C would)
+//   copy F   copies standard input to file F
 //   hold     enters raw mode, says "ready", waits for a signal
 //   throw    enters raw mode, says "ready", ends by an uncaught exception
 //   spawn P A...  enters raw mode, runs host program P with arguments A...,
 //            says "back" and prints the next key byte in hex
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstring>
@@ -46,6 +52,21 @@ std::string unhex(const char* h) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::string mode = argv[1];
+  if (mode == "modes") {
+    termios t{};
+    tcgetattr(0, &t);
+    std::printf("%s\n", (t.c_lflag & ICANON) ? "icanon" : "-icanon");
+    std::fflush(stdout);
+    kill(0, SIGINT);
+    return 0;
+  }
+  if (mode == "copy" && argc > 2) {
+    FILE* out = std::fopen(argv[2], "wb");
+    if (!out) return 1;
+    int c;
+    while ((c = std::getchar()) != EOF) std::fputc(c, out);
+    return std::fclose(out) == 0 ? 0 : 1;
+  }
   con::init();
   if (mode == "keys") {
     say("ready\n");

@@ -163,7 +163,7 @@ TEST(Console, TerminalIsGivenBackOnEveryEnd) {
 TEST(Console, OutsideProgramsGetACookedTerminal) {
   // The program sees canonical mode, and the terminal's Ctrl-C (here: a
   // SIGINT to the whole group) ends the program, not its caller.
-  Probe p({"spawn", "/bin/sh", "-c", "stty -a | tr ' ' '\\n' | grep -x -- '-*icanon'; kill -INT 0; exit 3"}, "C");
+  Probe p({"spawn", CONSOLE_PROBE, "modes"}, "C");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("back "));
   EXPECT_NE(p.output().find("\nicanon"), std::string::npos) << p.output();

@@ -136,7 +136,7 @@ TEST(Printer, FeedsThePrinterCommand) {
   // A command line with a blank inside an argument would need a shell; the
   // printer command is split on blanks and started directly.
   std::string out = m.host("printed");
-  m.write("machine.cfg", "printer=command:dd of=" + out + " status=none\n");
+  m.write("machine.cfg", std::string("printer=command:") + CONSOLE_PROBE + " copy " + out + "\n");
   dos::open_machine(m.dir());
   auto p = dos::File::open_printer();
   ASSERT_TRUE(p);
