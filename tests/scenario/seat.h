@@ -1,0 +1,87 @@
+// A person's seat at a fresh machine: the real launcher under a
+// pseudo-terminal, a scripted editor that records how it was started and
+// edits files as the test asks, and the moves a user makes on the lists
+// (select an entry, start a job and wait for its PAUSE, wait for the list).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pty_driver.h"
+
+namespace seat {
+
+// Bounds on waiting, not assertions on speed: a job compiles with the host
+// compiler, everything else answers at once.
+constexpr int kJobWaitMs = 90000;
+constexpr int kScreenWaitMs = 20000;
+// More presses than any list of these tests has entries.
+constexpr int kMaxMoves = 60;
+// The list takes rows 2 to 21, the menu rows 22 to 24.
+constexpr int kLastListRow = 21;
+
+extern const char kMainMenu[];   // the menu row of main mode
+extern const char kMakeMenu[];   // the menu row of make mode
+extern const char kPause[];      // the end of the PAUSE prompt
+extern const char kUnderCursor[];  // attribute of the entry under the cursor
+
+class Seat {
+ public:
+  Seat();  // a fresh machine with the scripted editor installed
+  ~Seat();
+  Seat(const Seat&) = delete;
+  Seat& operator=(const Seat&) = delete;
+
+  const std::string& machine() const { return machine_; }
+  // Host path of REL on drive C: ("LSIC86/SOURCE/DAY.C").
+  std::string host(const std::string& rel) const { return machine_ + "/C/" + rel; }
+  // Appends a line to the machine's settings file.
+  void add_machine_setting(const std::string& line);
+
+  // Starts vornrun on the machine; the environment names the scripted editor.
+  void start();
+  bool running() const { return pty_ != nullptr && pty_->running(); }
+  vt::PtyDriver& pty() { return *pty_; }
+  vt::ScreenModel& screen() { return pty_->screen(); }
+  int wait_exit(int timeout_ms = kJobWaitMs);
+  void stop() { pty_.reset(); }
+
+  // Sends KEYS, then waits until TEXT is sent (counted from before KEYS).
+  bool keys_then(std::string_view keys, std::string_view text, int timeout_ms = kScreenWaitMs);
+  // Sends KEYS that start a job and waits for its PAUSE; the job's output is
+  // kept in job_output(). The job is left waiting at its PAUSE.
+  bool job(std::string_view keys);
+  const std::string& job_output() const { return job_output_; }
+
+  // The list entry NAME is on the screen / under the cursor.
+  int entry_row(const std::string& name);
+  bool selected(const std::string& name);
+  // Moves the cursor with A and Z until NAME is under it.
+  bool select(const std::string& name);
+  // The entry names of the list shown, top to bottom.
+  std::vector<std::string> entries();
+
+  // The scripted editor. Each start is numbered from 1; for each it keeps
+  // its arguments and a copy of every file it was given, as it was then.
+  int editor_starts() const;
+  std::vector<std::string> editor_argv(int start) const;
+  std::string editor_saw(int start, const std::string& file_name) const;
+  // At its next start the editor replaces the host file PATH with BYTES.
+  void editor_will_write(const std::string& path, std::string_view bytes);
+
+ private:
+  std::string machine_, editor_dir_;
+  std::unique_ptr<vt::PtyDriver> pty_;
+  std::string job_output_;
+  void settle() { pty_->settle(150, kScreenWaitMs); }
+};
+
+// Host file helpers.
+bool exists(const std::string& path);
+// The lines of a DOS text, each ended in CR LF.
+std::string dos_text(const std::vector<std::string>& lines);
+
+}  // namespace seat
