@@ -103,7 +103,9 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
       while (j < n && param_byte(p[j]) && j - i < kMaxSequence) ++j;
       if (j >= n) break;  // incomplete
       unsigned char f = static_cast<unsigned char>(p[j]);
-      if (f < 0x40 || f > 0x7E) {
+      // rxvt marks Shift, Ctrl and both on the numbered keys by the final byte.
+      bool numbered = kind == '[' && (f == '~' || f == '^' || f == '$' || f == '@') && j > i + 2;
+      if (!numbered && (f < 0x40 || f > 0x7E)) {
         // Not a sequence after all: ESC and the following bytes were typed.
         out += kEsc;
         ++i;
@@ -111,7 +113,7 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
       }
       int first = 0;
       for (std::size_t k = i + 2; k < j && p[k] != ';'; ++k) first = first * 10 + (p[k] - '0');
-      out += (kind == '[' && f == '~') ? by_number(first) : by_final(static_cast<char>(f));
+      out += numbered ? by_number(first) : by_final(static_cast<char>(f));
       i = j + 1;
     } else if (c == 0x7F) {
       out += '\x08';  // the Backspace key

@@ -23,7 +23,8 @@ TEST(KeyTranslator, HostSequencesBecomeDosKeys) {
       {"\x1b[H", scan(0x47)}, {"\x1b[F", scan(0x4F)}, {"\x1bOH", scan(0x47)}, {"\x1bOF", scan(0x4F)},
       {"\x1b[1~", scan(0x47)}, {"\x1b[7~", scan(0x47)}, {"\x1b[4~", scan(0x4F)}, {"\x1b[8~", scan(0x4F)},
       {"\x1b[2~", scan(0x52)}, {"\x1b[3~", "\x7f"}, {"\x1b[5~", scan(0x49)}, {"\x1b[6~", scan(0x51)},
-      {"\x1b[5;2~", scan(0x49)},
+      {"\x1b[5;2~", scan(0x49)}, {"\x1b[5^", scan(0x49)}, {"\x1b[3$", "\x7f"}, {"\x1b[2@", scan(0x52)},
+      {"\x1b[Z", scan(0x0F)},  // Shift-Tab
       {"\x1bOP", scan(0x3B)}, {"\x1bOQ", scan(0x3C)}, {"\x1bOR", scan(0x3D)}, {"\x1bOS", scan(0x3E)},
       {"\x1b[11~", scan(0x3B)}, {"\x1b[12~", scan(0x3C)}, {"\x1b[13~", scan(0x3D)}, {"\x1b[14~", scan(0x3E)},
       {"\x1b[15~", scan(0x3F)}, {"\x1b[17~", scan(0x40)}, {"\x1b[18~", scan(0x41)}, {"\x1b[19~", scan(0x42)},
