@@ -35,6 +35,7 @@ struct State {
   bool handlers = false;
   bool exit_flush = false;  // output is flushed at exit even without init()
   bool tty = false;
+  bool probed = false;
   bool screen_tty = false;  // stdout too: only then is the cursor switched back on
   bool have_saved = false;
   volatile sig_atomic_t raw = 0;
@@ -198,6 +199,15 @@ bool take_input() {
   return true;
 }
 
+// Whether stdin is a terminal, also for a program that reads keys without
+// init() (its terminal then stays in the mode it was given).
+void probe_input() {
+  State& s = st();
+  if (s.probed) return;
+  s.probed = true;
+  if (!s.have_saved) s.tty = isatty(0);
+}
+
 int pop() {
   State& s = st();
   unsigned char c = static_cast<unsigned char>(s.queue[0]);
@@ -210,6 +220,7 @@ int pop() {
 void init() {
   State& s = st();
   install_handlers();
+  s.probed = true;
   if (!s.have_saved && isatty(0) && tcgetattr(0, &s.saved) == 0) {
     s.tty = true;
     s.have_saved = true;
@@ -277,6 +288,7 @@ int read_byte(int timeout_ms) {
   // long as it says so (a fixture may hand it more keys later).
   if (s.source) return s.source(timeout_ms);
   if (s.ended) return -2;  // and so on forever: a caller must not loop on it
+  probe_input();
   long long deadline = timeout_ms < 0 ? -1 : now_ms() + timeout_ms;
   for (;;) {
     int wait = -1;
@@ -311,6 +323,7 @@ bool key_ready() {
     return b >= 0;
   }
   if (s.ended) return false;
+  probe_input();
   pollfd pf{0, POLLIN, 0};
   if (poll(&pf, 1, 0) > 0 && (pf.revents & (POLLIN | POLLHUP | POLLERR))) take_input();
   return !s.queue.empty();
@@ -369,6 +382,7 @@ std::string read_line(std::size_t max_len) {
     bound(line, max_len);
     return line;
   }
+  probe_input();
   // Keys typed before the line was asked for belong to it.
   std::string typed;
   std::size_t nl = s.queue.find_first_of("\r\n");
