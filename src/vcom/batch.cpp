@@ -14,6 +14,9 @@ namespace vcom {
 
 namespace {
 
+// DOS tells labels apart by their first 8 characters.
+constexpr std::size_t kLabelLength = 8;
+
 // Reads the batch file whole. Text mode: CR dropped, Ctrl-Z ends the file.
 bool load_batch(const std::string& dos_path, std::vector<BatchLine>& lines) {
   auto f = dos::File::open(dos_path, "r");
@@ -39,8 +42,8 @@ bool load_batch(const std::string& dos_path, std::vector<BatchLine>& lines) {
   return true;
 }
 
-// The label a line defines (":NAME"), upper case and cut to 8 bytes as DOS
-// compares them; empty when the line is no label.
+// The label a line defines (":NAME"), upper case and cut as DOS compares
+// them; empty when the line is no label.
 std::string label_of(std::string_view line) {
   std::string_view t = trim_left(line);
   if (t.empty() || t[0] != ':') return "";
@@ -48,7 +51,7 @@ std::string label_of(std::string_view line) {
   std::size_t n = 0;
   while (n < t.size() && !is_blank(t[n]) && t[n] != ',' && t[n] != ';' && t[n] != '=') n += char_len(t, n);
   std::string name = upper(t.substr(0, n));
-  if (name.size() > 8) name.resize(8);
+  if (name.size() > kLabelLength) name.resize(kLabelLength);
   return name;
 }
 

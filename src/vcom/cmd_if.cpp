@@ -9,6 +9,9 @@ namespace vcom {
 
 namespace {
 
+// ERRORLEVEL values are 0..255; more digits than this are no number.
+constexpr std::size_t kMaxLevelDigits = 5;
+
 // The first blank-delimited word of S; REST gets what follows it.
 std::string_view first_word(std::string_view s, std::string_view& rest) {
   s = trim_left(s);
@@ -49,7 +52,7 @@ void cmd_if(Shell& sh, const Io& io, std::string_view tail) {
     cond = exists(std::string(name));
   } else if (starts_with_word(t, "ERRORLEVEL")) {
     std::string_view num = first_word(t.substr(10), rest);
-    if (num.empty() || num.size() > 5) {
+    if (num.empty() || num.size() > kMaxLevelDigits) {
       sh.error(msg::kSyntaxError);
       return;
     }

@@ -42,6 +42,10 @@ int console_key() {
 
 namespace {
 
+// Typed UTF-8 takes up to 3 bytes where CP932 takes 2: the raw line may be
+// this many times the line's capacity before it is known to be too long.
+constexpr std::size_t kRawBytesPerByte = 4;
+
 // Next byte of a cooked-mode terminal line, -2 at end of input, -3 when
 // Ctrl-C abandoned the line.
 int tty_byte() {
@@ -78,7 +82,7 @@ bool console_line(std::string& line, std::size_t max, bool& too_long) {
     any = true;
     if (c == '\n') break;
     if (c == '\r') continue;
-    if (raw.size() < max * 4) raw.push_back(static_cast<char>(c));
+    if (raw.size() < max * kRawBytesPerByte) raw.push_back(static_cast<char>(c));
     else too_long = true;
   }
   if (tty && dos::con::utf8_output()) {
