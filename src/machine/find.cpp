@@ -119,23 +119,22 @@ int find_first(const std::string& pattern, std::uint8_t attr_mask, FindState& st
 
   // Host names, sorted for a stable order; names folding to one DOS name are
   // dropped together.
-  std::map<std::string, std::vector<std::string>> by_dos;
-  std::vector<std::string> host_names;
+  std::map<std::string, int> folding;                        // DOS name -> host names
+  std::vector<std::pair<std::string, std::string>> entries;  // host name, DOS name
   if (DIR* d = opendir(dir.host.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string name = e->d_name;
       if (name == "." || name == "..") continue;
       std::string dos = detail::visible_dos_name(name);
       if (dos.empty()) continue;
-      by_dos[dos].push_back(name);
-      host_names.push_back(name);
+      ++folding[dos];
+      entries.emplace_back(std::move(name), std::move(dos));
     }
     closedir(d);
   }
-  std::sort(host_names.begin(), host_names.end());
-  for (const auto& name : host_names) {
-    std::string dos = detail::visible_dos_name(name);
-    if (by_dos[dos].size() != 1 || !fcb_match(fcb, fcb_form(dos))) continue;
+  std::sort(entries.begin(), entries.end());
+  for (const auto& [name, dos] : entries) {
+    if (folding[dos] != 1 || !fcb_match(fcb, fcb_form(dos))) continue;
     std::string host = dir.host + "/" + name;
     struct stat sb;
     if (stat(host.c_str(), &sb) != 0) continue;  // a dangling link
