@@ -22,6 +22,9 @@ TEST(Redirection, OutputReplacesAppendsAndKeepsTheBlankBeforeTheOperator) {
   EXPECT_EQ(m.line("ECHO gone > C:\\X\\NUL").out, "");
   EXPECT_FALSE(m.has("C/NUL"));
   EXPECT_FALSE(m.has("C/X/NUL"));
+  // A Shift_JIS name, written and read back through the DOS side.
+  m.line("ECHO ソポ>C:\\X\\テスト.TXT");
+  EXPECT_EQ(m.line("TYPE C:\\X\\テスト.TXT").out, "ソポ\r\n");
   // Quoted operators are text.
   EXPECT_EQ(m.line("ECHO \"a>b|c\"").out, "\"a>b|c\"\r\n");
 }
