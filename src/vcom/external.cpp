@@ -4,12 +4,14 @@
 // started with an argument vector, never through a shell, in the host folder
 // of the DOS current directory; arguments naming DOS paths become host paths
 // so that host programs can open them. A real DOS binary cannot run here.
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/console_io.h"
 #include "machine/machine.h"
@@ -93,22 +95,31 @@ Kind program_kind(const std::string& host) {
   return Kind::kDos;
 }
 
-// The command processor's own arguments are command lines, not file names:
-// turning a path in them into a host path would change what the line does
-// ("COMMAND /C C:\X.BAT"). It is known as the file COMSPEC names or the file
-// this process runs from.
-bool same_host_file(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
+// Programs built on this machine library (the command processor itself, the
+// viewer, the compiler stand-ins) place DOS names on the host on their own,
+// the DOS way, and get their arguments as typed: for the command processor
+// they are command lines, where a host path would change what the line does.
+// Such a program is known by the name of the variable that carries the DOS
+// environment, which the library reads in every program built on it.
+constexpr char kMachineMarker[] = "VORN_DOSENV";
 
-bool is_command_processor(const std::string& host) {
-  if (same_host_file(host, "/proc/self/exe")) return true;
-  std::string comspec = dos::get_env("COMSPEC");
-  if (comspec.empty()) return false;
-  dos::ResolvedPath rp;
-  return dos::resolve(comspec, rp) == 0 && rp.exists && same_host_file(host, rp.host);
+bool built_on_machine(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool found = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 4) {
+    std::size_t size = static_cast<std::size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      const auto* bytes = static_cast<const unsigned char*>(p);
+      bool elf = bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+      found = elf && ::memmem(p, size, kMachineMarker, sizeof kMachineMarker - 1) != nullptr;
+      ::munmap(p, size);
+    }
+  }
+  ::close(fd);
+  return found;
 }
 
 // A name fit for the host PATH: plain ASCII letters, digits and a few marks,
@@ -147,9 +158,12 @@ bool find_on_host_path(const std::string& name, std::string& host) {
   return false;
 }
 
-// An argument naming a DOS path (it holds ":" or "\" and resolves on a known
-// drive, or it names an entry of the current directory) becomes its host
-// path; every other argument is passed byte for byte.
+// An argument holding ":" or "\" that resolves on a known drive becomes its
+// host path. A bare name of an entry in the current directory becomes that
+// entry's host name: the program runs in that directory, so the name is
+// enough, and where it already is the host name ("KEY.TXT") it stays as
+// typed, which a program of the machine reads as a DOS name too. Every other
+// argument is passed byte for byte.
 std::string host_argument(const std::string& arg) {
   if (arg.empty()) return arg;
   dos::ResolvedPath rp;
@@ -157,9 +171,10 @@ std::string host_argument(const std::string& arg) {
     if (dos::resolve(arg, rp) == 0 && dos::drive_valid(rp.drive)) return rp.host;
     return arg;
   }
-  if (has_wildcard(arg) || !dos::valid_83_name(upper(arg))) return arg;
-  if (dos::resolve(arg, rp) == 0 && rp.exists) return rp.host;
-  return arg;
+  if (arg == "." || arg == ".." || has_wildcard(arg) || !dos::valid_83_name(upper(arg))) return arg;
+  if (dos::resolve(arg, rp) != 0 || !rp.exists) return arg;
+  std::size_t slash = rp.host.find_last_of('/');
+  return slash == std::string::npos ? rp.host : rp.host.substr(slash + 1);
 }
 
 int spawn_with_io(const std::string& host, const std::vector<std::string>& argv, const Io& io) {
@@ -191,8 +206,8 @@ int spawn_with_io(const std::string& host, const std::vector<std::string>& argv,
 void run_host(Shell& sh, const std::string& host, const std::string& argv0, const std::string& rest,
               const Io& io) {
   std::vector<std::string> argv{argv0};
-  bool dos_lines = is_command_processor(host);
-  for (const auto& a : split_program_args(rest)) argv.push_back(dos_lines ? a : host_argument(a));
+  bool as_typed = built_on_machine(host);
+  for (const auto& a : split_program_args(rest)) argv.push_back(as_typed ? a : host_argument(a));
   int rc = spawn_with_io(host, argv, io);
   if (rc == 127 && ::access(host.c_str(), X_OK) != 0) {
     sh.error(argv0 + " " + msg::kCannotStart);

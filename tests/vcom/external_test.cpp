@@ -4,6 +4,7 @@
 // binaries and unknown commands refused, the host PATH fallback.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -25,18 +26,20 @@ TEST(External, ArgumentsBecomeHostPathsOrStayByteForByte) {
   const std::string rec = m.host("args.txt");
   m.put_recorder("C/BIN/REC.EXE", rec);
   m.put("C/SRC/prog.c", "x");  // a host name in lower case
+  m.put("C/SRC/KEY.TXT", "k");
   m.mkdir("C/SRC/EXEC");
   m.mkdir("D/OUT");
   m.line("CD\\SRC");
-  auto r = m.line("REC -c PROG.C C:\\SRC\\EXEC\\NEW.EXE D:\\OUT exec -o NOFILE.C Q:\\X a:b \"two words\"");
+  auto r = m.line("REC -c PROG.C C:\\SRC\\EXEC\\NEW.EXE D:\\OUT exec KEY.TXT -o NOFILE.C Q:\\X a:b \"two words\"");
   EXPECT_EQ(r.status, 0) << r.out;
   std::vector<std::string> want{
       m.host("C/SRC"),                 // working directory
       "-c",
-      m.host("C/SRC/prog.c"),          // bare name of an existing file, found case-insensitively
+      "prog.c",                        // bare name of an existing file: its host name
       m.host("C/SRC/EXEC/NEW.EXE"),    // a DOS path to be created
       m.host("D/OUT"),
-      m.host("C/SRC/EXEC"),            // bare name of a directory
+      "EXEC",                          // bare name of a directory
+      "KEY.TXT",                       // already the host name: as typed
       "-o",
       "NOFILE.C",                      // a bare name that names nothing stays
       "Q:\\X",                         // not on a known drive: unchanged
@@ -44,6 +47,15 @@ TEST(External, ArgumentsBecomeHostPathsOrStayByteForByte) {
       "two words",
   };
   EXPECT_EQ(lines_of(m.get("args.txt")), want);
+}
+
+TEST(External, ProgramsBuiltOnTheMachineGetTheirArgumentsAsTyped) {
+  TestMachine m;
+  m.put("C/SRC/A.C", "a");
+  // vcom itself is such a program; under another name it shows what it got.
+  std::filesystem::copy_file(VCOM_PATH, m.host("C/BIN/SHOWARGS.EXE"));
+  m.line("CD\\SRC");
+  EXPECT_EQ(m.line("SHOWARGS /C ECHO C:\\SRC\\A.C a.c").out, "C:\\SRC\\A.C a.c\r\n");
 }
 
 TEST(External, HostShellSyntaxIsPassedLiterally) {
