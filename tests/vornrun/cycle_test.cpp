@@ -184,6 +184,16 @@ TEST_F(Cycle, AJobRunsOnceAndAQuitRunsNoStaleJob) {
   EXPECT_FALSE(lt::exists(lsic("JOBRUN.BAT")));
 }
 
+TEST_F(Cycle, AJobLeftByAVornThatWasKilledIsNotRun) {
+  lt::write_script(work_ + "/killed",
+                   "printf 'ECHO OFF\\r\\nECHO ran>C:\\\\RAN.TXT\\r\\n' > JOB.BAT\n"
+                   "kill -9 $$\n");
+  vt::PtyDriver p({lt::bin("vornrun"), "--machine", m_}, {{"VORNRUN_VORN", work_ + "/killed"}});
+  EXPECT_EQ(p.wait_exit(), 128 + 9);
+  EXPECT_FALSE(lt::exists(m_ + "/C/RAN.TXT"));
+  EXPECT_FALSE(lt::exists(lsic("JOB.BAT")));
+}
+
 TEST_F(Cycle, AnEmptyJobJustStartsVornAgain) {
   job_for_start(1, "");
   vt::PtyDriver p = launch();
