@@ -151,7 +151,9 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
     } else {
       final_exists = exists;
       final_dir = is_dir;
-      if (!exists && !detail::cp932_to_utf8(name, host_name)) return kErrPathNotFound;
+      // A new name is created in upper case; an entry that exists but cannot
+      // be examined (a dangling link) keeps its own name.
+      if (found == 1 && !detail::cp932_to_utf8(name, host_name)) return kErrPathNotFound;
     }
     dos_names.push_back(name);
     hosts.push_back(hosts.back() + "/" + host_name);
