@@ -108,6 +108,25 @@ TEST_F(VornProgram, ListsMovesAndQuitsKeepingTheSelection) {
   EXPECT_EQ(p_->wait_exit(), 1);
 }
 
+TEST_F(VornProgram, PagesWithTheTerminalsKeys) {
+  // 8 entries of the template and 40 more, X10.C to X49.C after SUB.C: three pages.
+  for (int i = 0; i < 40; ++i) vt::write_file(host("SOURCE/X" + std::to_string(10 + i) + ".C"), "");
+  configured();
+  press("\x1b[6~");  // Page Down: entry 21, first row of the second page
+  EXPECT_EQ(p_->screen().text(2, 1, 6), ">X22.C");
+  EXPECT_EQ(cursor_row(), 2);
+  press("\x1b[A");  // up on the first row: the previous page, on its last row
+  EXPECT_EQ(cursor_row(), 21);
+  EXPECT_EQ(p_->screen().text(21, 1, 6), ">X21.C");
+  press("\x1b[B\x1b[6~");  // down to 21 on the second page, then the last page (41 to 48)
+  EXPECT_EQ(p_->screen().text(2, 1, 6), ">X42.C");
+  EXPECT_EQ(p_->screen().text(9, 1, 6), " X49.C");
+  EXPECT_EQ(p_->screen().text(10, 1, 6), "      ");
+  press("\x1b[6~\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B\x1b[B");  // no next page; down stops at 48
+  EXPECT_EQ(cursor_row(), 9);
+  quit();
+}
+
 TEST_F(VornProgram, MarksForTheLinkAndTheHeaderMessage) {
   configured();
   p_->send("zzzzz\t");  // HELLO.C
