@@ -316,6 +316,16 @@ TEST_F(Viewer, OnAFreshMachine) {
   auto& d = start({"C:\\LSIC86"}, {{"VORN_MACHINE", m}});
   EXPECT_EQ(d.wait_exit(), 1);
   EXPECT_EQ(d.output(), "C:\\LSIC86 が見つかりません\r\n");
+  // The command processor passes the host path of a DOS path: one inside a
+  // drive of the machine is shown, one outside every drive is not.
+  auto& h = start({m + "/C/LSIC86/NOTE.TXT"}, {{"VORN_MACHINE", m}});
+  ASSERT_TRUE(h.wait_screen(line(3)));
+  h.send("q");
+  EXPECT_EQ(h.wait_exit(), 0);
+  const std::string outside = put("OUT.TXT", "outside\n");
+  auto& o = start({outside}, {{"VORN_MACHINE", m}});
+  EXPECT_EQ(o.wait_exit(), 1);
+  EXPECT_EQ(o.output(), outside + " が見つかりません\r\n");
 }
 
 TEST_F(Viewer, UnderAUtf8LocaleTheTerminalGetsUtf8) {
