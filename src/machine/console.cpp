@@ -30,6 +30,7 @@ constexpr int kEscapePauseMs = 40;          // a lone ESC is a key of its own af
 constexpr std::size_t kOutputFlushAt = 16384;
 constexpr std::size_t kReadChunk = 256;
 constexpr char kCursorShow[] = "\x1b[?25h";
+constexpr std::size_t kUtf8MaxBytes = 4;  // the most a typed character takes
 
 struct State {
   bool handlers = false;
@@ -406,7 +407,9 @@ std::string read_line(std::size_t max_len) {
         break;
       }
       if (c == '\n') break;
-      if (typed.size() < max_len * 4 + 16) typed += c;  // the rest of a long line is dropped
+      // What fits in MAX_LEN once converted is kept; the rest of a long line
+      // is read and dropped.
+      if (typed.size() < max_len * kUtf8MaxBytes) typed += c;
     }
   }
   if (was_raw) enter_raw();
