@@ -1,0 +1,105 @@
+// The terminal hangs up in the middle of a screen: every program of the
+// machine must end, leave no file half-written and no job behind, and the
+// next start on a new terminal must come up on the list and give that
+// terminal back cooked when it ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fault_support.h"
+#include "line_pty.h"
+#include "seat.h"
+
+namespace {
+
+// Bounds on waiting for the programs to notice the hang-up; not speed goals.
+constexpr int kEndWaitMs = 20000;
+
+struct Step {
+  const char* keys;
+  const char* shows;  // what the screen shows once the keys are taken
+};
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;  // from the list into the screen the line drops in
+  std::set<std::string> made;  // files of the source directory the steps make
+};
+
+const Case kCases[] = {
+    {"MainList", {}, {}},
+    {"SettingsWithATypedChange",
+     {{"c", "【ＶＯＲＮ．ＣＦＧの変更】"}, {"6", "他の支援ツール登録"}, {"ECHO X", ">ECHO X"}}, {}},
+    {"RunArgumentsDialog", {{"o", "【コマンドラインオプションの実行】"}, {"one", ">one"}}, {}},
+    {"Shell", {{"s", "C:\\LSIC86>"}}, {}},
+    {"KeyHelpViewer", {{"i", "KEY.TXT"}}, {}},
+    {"DeleteQuestion", {{"k", "を消去してもよろしいですか"}}, {}},
+    // The job waits at its PAUSE: the batch, the launcher and the VORN it
+    // starts again all meet the dead line.
+    {"JobAtItsPause", {{"x", ". . ."}}, {"ERR.TXT"}},
+};
+
+class Hangup : public ::testing::TestWithParam<Case> {
+ protected:
+  faults::LinePty* launch() {
+    return new faults::LinePty({vt::bin_dir() + "/vornrun", "--machine", s_.machine()},
+                               {{"VORN_MACHINE", s_.machine()}});
+  }
+  seat::Seat s_;
+};
+
+TEST_P(Hangup, EverythingEndsCleanlyAndTheNextTerminalWorks) {
+  const Case& c = GetParam();
+  const std::string start_dir = s_.host("LSIC86");
+  const std::string cfg = faults::config_text("C:\\LSIC86\\SOURCE", 6);  // HELLO.C
+  vt::write_file(start_dir + "/VORN.CFG", cfg);
+  const std::set<std::string> start_names = faults::names_in(start_dir);
+  const std::set<std::string> source_names = faults::names_in(start_dir + "/SOURCE");
+
+  {
+    std::unique_ptr<faults::LinePty> line(launch());
+    ASSERT_TRUE(line->wait_screen(seat::kMainMenu, seat::kScreenWaitMs)) << line->screen().dump();
+    EXPECT_FALSE(line->cooked()) << "VORN reads keys raw";
+    for (const Step& st : c.steps) {
+      line->send(st.keys);
+      ASSERT_TRUE(line->wait_screen(st.shows, seat::kScreenWaitMs)) << st.keys << "\n" << line->screen().dump();
+    }
+    line->settle(200, seat::kScreenWaitMs);
+    ASSERT_FALSE(faults::machine_processes(s_.machine()).empty()) << "the programs of the machine can be seen";
+    line->hang_up();
+    const int status = line->wait_exit(kEndWaitMs);
+    EXPECT_NE(status, -1) << "vornrun still runs after the hang-up";
+    EXPECT_EQ(faults::reap_machine(s_.machine(), kEndWaitMs), std::vector<int>{})
+        << "programs of the machine still ran after the hang-up";
+  }
+
+  // VORN.CFG whole, the machine's state readable.
+  const std::string after = vt::read_file(start_dir + "/VORN.CFG");
+  EXPECT_TRUE(after == cfg || faults::complete_config(after)) << after;
+  const std::string state = vt::read_file(s_.machine() + "/state.cfg");
+  EXPECT_NE(state.find("drive=C\n"), std::string::npos) << state;
+
+  // A new terminal: the list as before, and the terminal cooked again at the end.
+  std::unique_ptr<faults::LinePty> next(launch());
+  ASSERT_TRUE(next->wait_screen(seat::kMainMenu, seat::kScreenWaitMs)) << next->screen().dump();
+  EXPECT_GT(next->screen().find("HELLO.C"), 0) << next->screen().dump();
+  EXPECT_FALSE(next->cooked());
+  next->send("q");
+  EXPECT_EQ(next->wait_exit(kEndWaitMs), 1);
+  EXPECT_TRUE(next->cooked()) << "the terminal is given back cooked";
+  EXPECT_TRUE(next->screen().cursor_visible());
+
+  // Once the launcher has been round again, nothing half-written and no
+  // job is left behind, and no stray file.
+  EXPECT_EQ(faults::names_in(start_dir), start_names);
+  std::set<std::string> want_sources = source_names;
+  want_sources.insert(c.made.begin(), c.made.end());
+  EXPECT_EQ(faults::names_in(start_dir + "/SOURCE"), want_sources);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Hangup, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
