@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "fault_support.h"
@@ -22,6 +23,9 @@ struct Case {
   // Keys that lead VORN from the list to a write of VORN.CFG.
   const char* keys;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"read-only, at the end of VORN", Fault::kReadOnly, "zq"},

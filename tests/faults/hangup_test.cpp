@@ -4,6 +4,7 @@
 // terminal back cooked when it ends.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,9 @@ struct Case {
   std::vector<Step> steps;  // from the list into the screen the line drops in
   std::set<std::string> made;  // files of the source directory the steps make
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"MainList", {}, {}},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "fault_support.h"
@@ -83,6 +84,9 @@ struct JobCase {
   const char* keys;        // from the list to the write of JOB.BAT
   const char* new_source;  // the file the command makes, or ""
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
 const JobCase kJobCases[] = {
     {"Build", "x", ""},
