@@ -190,6 +190,13 @@ TEST_F(Day, S06_BuildAgainMakesTheProgram) {
   EXPECT_EQ(vt::read_file(src("ERR.TXT")), "");
   EXPECT_TRUE(seat::exists(src("EXEC/DAY.EXE")));
   EXPECT_TRUE(s().selected("DAY.C")) << s().screen().dump();
+  // A look at the source in the editor, changing nothing.
+  const int e = s().editor_starts() + 1;
+  ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
+  ASSERT_EQ(s().editor_starts(), e);
+  EXPECT_EQ(s().editor_argv(e), std::vector<std::string>{src("DAY.C")});
+  EXPECT_EQ(s().editor_saw(e, "DAY.C"), seat::dos_text(day_fixed()));
+  EXPECT_TRUE(s().selected("DAY.C")) << s().screen().dump();
 }
 
 TEST_F(Day, S07_RunShowsTheProgramsOutput) {
@@ -267,6 +274,18 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
   const int twice = sc.find("int twice"), main = sc.find("int main");
   ASSERT_GT(twice, 0) << sc.dump();
   EXPECT_EQ(main, twice + 1) << sc.dump();
+  EXPECT_EQ(sc.attr(twice, 2), seat::kUnderCursor) << sc.dump();
+  // E on a function opens the source at its line.
+  s().pty().send("z");
+  s().pty().settle(150, kScreenWaitMs);
+  EXPECT_EQ(sc.attr(main, 2), seat::kUnderCursor) << sc.dump();
+  const int e = s().editor_starts() + 1;
+  ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
+  ASSERT_EQ(s().editor_starts(), e);
+  EXPECT_EQ(s().editor_argv(e), (std::vector<std::string>{"+8", src("DAY.C")}));
+  EXPECT_TRUE(s().selected("DAY.C")) << sc.dump();
+
+  ASSERT_TRUE(s().keys_then("u", "《関数》")) << sc.dump();
   const int starts = s().editor_starts();
   ASSERT_TRUE(s().keys_then("w", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), starts + 1);
@@ -353,7 +372,8 @@ TEST_F(Day, S17_ShellStartsAndComesBackWithExit) {
 
 TEST_F(Day, S18_SupportToolGetsTheSelectedFile) {
   ASSERT_TRUE(s().keys_then("t", "-------  何かキーを押してください --------")) << s().screen().dump();
-  EXPECT_GT(s().screen().find("TOOL=" + dos_src("DAY.C")), 0) << s().screen().dump();
+  // The tool writes on the cleared screen from its top.
+  EXPECT_EQ(s().screen().find("TOOL=" + dos_src("DAY.C")), 1) << s().screen().dump();
   ASSERT_TRUE(s().keys_then(" ", kMainMenu));
   EXPECT_TRUE(s().selected("DAY.C"));
 }
