@@ -53,9 +53,12 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-// What the screen shows at row R from column C, as long as WANT.
-std::string at(vt::ScreenModel& sc, int r, int c, const std::string& want) {
-  return sc.text(r, c, static_cast<int>(want.size()));
+// The screen shows WANT at row R from column C.
+::testing::AssertionResult shows(vt::ScreenModel& sc, int r, int c, const std::string& want) {
+  const std::string got = sc.text(r, c, static_cast<int>(want.size()));
+  if (got == want) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "row " << r << " from column " << c << " reads \"" << got
+                                       << "\", not \"" << want << "\"\n" << sc.dump();
 }
 
 bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
@@ -110,19 +113,19 @@ TEST_F(Day, S01_FirstStartIsTheSettingsScreenAndSavesThem) {
   s().start();
   ASSERT_TRUE(s().pty().wait_screen("【ＶＯＲＮ．ＣＦＧの変更】", kScreenWaitMs)) << s().screen().dump();
   vt::ScreenModel& sc = s().screen();
-  EXPECT_EQ(at(sc, 5, 17, "１．EXE格納ディレクトリ[C:\\LSIC86\\SOURCE\\EXEC  ]"), "１．EXE格納ディレクトリ[C:\\LSIC86\\SOURCE\\EXEC  ]");
-  EXPECT_EQ(at(sc, 6, 17, "２．ソースディレクトリ [C:\\LSIC86\\SOURCE       ]"), "２．ソースディレクトリ [C:\\LSIC86\\SOURCE       ]");
-  EXPECT_EQ(at(sc, 8, 17, "４．エディタ           [SE3                    ]"), "４．エディタ           [SE3                    ]");
+  EXPECT_TRUE(shows(sc, 5, 17, "１．EXE格納ディレクトリ[C:\\LSIC86\\SOURCE\\EXEC  ]"));
+  EXPECT_TRUE(shows(sc, 6, 17, "２．ソースディレクトリ [C:\\LSIC86\\SOURCE       ]"));
+  EXPECT_TRUE(shows(sc, 8, 17, "４．エディタ           [SE3                    ]"));
 
   // The support tool of the day, typed on item 6.
   ASSERT_TRUE(s().keys_then("6", "他の支援ツール登録"));
   ASSERT_TRUE(s().keys_then("ECHO TOOL=$S\r", "ECHO TOOL=$S"));
-  EXPECT_EQ(at(sc, 10, 17, "６．他の支援ツール     [ECHO TOOL=$S           ]"), "６．他の支援ツール     [ECHO TOOL=$S           ]") << sc.dump();
+  EXPECT_TRUE(shows(sc, 10, 17, "６．他の支援ツール     [ECHO TOOL=$S           ]"));
   // The machine type, chosen with TAB: W95/V is the first start's, DOS/V the next.
   ASSERT_TRUE(s().keys_then("7", "機種設定"));
   ASSERT_TRUE(s().keys_then("\t", "ＤＯＳ／Ｖ"));
   ASSERT_TRUE(s().keys_then("\r", "DOS/V"));
-  EXPECT_EQ(at(sc, 11, 17, "７．機種               [DOS/V                  ]"), "７．機種               [DOS/V                  ]") << sc.dump();
+  EXPECT_TRUE(shows(sc, 11, 17, "７．機種               [DOS/V                  ]"));
 
   ASSERT_TRUE(s().keys_then("0", "VORN.CFGを変更しました")) << sc.dump();
   ASSERT_TRUE(s().keys_then(" ", "再起動して下さい")) << sc.dump();
@@ -360,7 +363,7 @@ TEST_F(Day, S16_KeyHelpShowsKeyTxtInTheViewer) {
 TEST_F(Day, S17_ShellStartsAndComesBackWithExit) {
   ASSERT_TRUE(s().keys_then("s", "C:\\LSIC86>")) << s().screen().dump();
   vt::ScreenModel& sc = s().screen();
-  EXPECT_EQ(at(sc, 1, 1, "EXIT で戻ります___"), "EXIT で戻ります___") << sc.dump();
+  EXPECT_TRUE(shows(sc, 1, 1, "EXIT で戻ります___"));
   ASSERT_TRUE(s().keys_then("CD \\\r", "C:\\>")) << sc.dump();
   EXPECT_FALSE(contains(state_file(s()), "C=LSIC86")) << state_file(s());
   ASSERT_TRUE(s().keys_then("ECHO from the shell>LSIC86\\SOURCE\\SHELL.TXT\r", "C:\\>")) << sc.dump();
