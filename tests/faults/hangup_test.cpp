@@ -43,13 +43,17 @@ const Case kCases[] = {
     // The job waits at its PAUSE: the batch, the launcher and the VORN it
     // starts again all meet the dead line.
     {"JobAtItsPause", {{"x", ". . ."}}, {"ERR.TXT"}},
+    // The user's editor holds the terminal (the scripted editor waits).
+    {"InTheEditor", {{"e", "EDITING"}}, {}},
 };
 
 class Hangup : public ::testing::TestWithParam<Case> {
  protected:
   faults::LinePty* launch() {
     return new faults::LinePty({vt::bin_dir() + "/vornrun", "--machine", s_.machine()},
-                               {{"VORN_MACHINE", s_.machine()}});
+                               {{"VORN_MACHINE", s_.machine()},
+                                {"EDITOR", s_.editor_program()},
+                                {"VISUAL", s_.editor_program()}});
   }
   seat::Seat s_;
 };
@@ -61,6 +65,8 @@ TEST_P(Hangup, EverythingEndsCleanlyAndTheNextTerminalWorks) {
   vt::write_file(start_dir + "/VORN.CFG", cfg);
   const std::set<std::string> start_names = faults::names_in(start_dir);
   const std::set<std::string> source_names = faults::names_in(start_dir + "/SOURCE");
+  // An editor that shows itself and then waits for its user.
+  s_.editor_will_run("echo EDITING; sleep 60\n");
 
   {
     std::unique_ptr<faults::LinePty> line(launch());

@@ -7,6 +7,8 @@
 // changes. The steps share the machine, so a failed step stops the day.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,12 @@ std::string state_file(seat::Seat& s) { return vt::read_file(s.machine() + "/sta
 class Day : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_ = new seat::Seat();
+    try {
+      s_ = new seat::Seat();
+    } catch (const std::exception& e) {
+      no_machine_ = e.what();
+      return;
+    }
     // A fixed clock, so that the print header and the prototype block are known.
     s_->add_machine_setting("clock=2026-12-20 08:30:00");
   }
@@ -77,13 +84,14 @@ class Day : public ::testing::Test {
     s_ = nullptr;
   }
   void SetUp() override {
+    if (!s_) FAIL() << "no machine for the day: " << no_machine_;
     if (broken_) GTEST_SKIP() << "an earlier step of the day failed; the machine is not where this step starts";
   }
   void TearDown() override {
     // A failed expectation leaves the machine where the day goes on; a
     // failed assertion does not.
     if (HasFatalFailure()) broken_ = true;
-    if (HasFailure()) {
+    if (HasFailure() && s_) {
       if (s_->running()) std::cerr << "screen at the failure:\n" << s_->screen().dump() << "\n";
     }
   }
@@ -103,10 +111,12 @@ class Day : public ::testing::Test {
 
   static seat::Seat* s_;
   static bool broken_;
+  static std::string no_machine_;
 };
 
 seat::Seat* Day::s_ = nullptr;
 bool Day::broken_ = false;
+std::string Day::no_machine_;
 
 TEST_F(Day, S01_FirstStartIsTheSettingsScreenAndSavesThem) {
   ASSERT_FALSE(seat::exists(s().host("LSIC86/VORN.CFG")));

@@ -76,7 +76,7 @@ void Seat::add_machine_setting(const std::string& line) {
 
 void Seat::start() {
   pty_.reset();
-  const std::string editor = editor_dir_ + "/edit";
+  const std::string editor = editor_program();
   pty_ = std::make_unique<vt::PtyDriver>(std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
                                          std::map<std::string, std::string>{{"EDITOR", editor}, {"VISUAL", editor}});
 }
@@ -154,7 +154,9 @@ std::string Seat::editor_saw(int start, const std::string& file_name) const {
 void Seat::editor_will_write(const std::string& path, std::string_view bytes) {
   const std::string payload = editor_dir_ + "/payload." + std::to_string(editor_starts() + 1);
   vt::write_file(payload, bytes);
-  vt::write_file(editor_dir_ + "/next", "cp '" + payload + "' '" + path + "'\n");
+  editor_will_run("cp '" + payload + "' '" + path + "'\n");
 }
+
+void Seat::editor_will_run(const std::string& script) { vt::write_file(editor_dir_ + "/next", script); }
 
 }  // namespace seat

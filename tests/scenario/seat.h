@@ -71,6 +71,11 @@ class Seat {
   std::string editor_saw(int start, const std::string& file_name) const;
   // At its next start the editor replaces the host file PATH with BYTES.
   void editor_will_write(const std::string& path, std::string_view bytes);
+  // At its next start the editor runs the shell commands SCRIPT (with the
+  // editor's arguments as $1 ...), on the terminal.
+  void editor_will_run(const std::string& script);
+  // The scripted editor itself, for programs started outside start().
+  std::string editor_program() const { return editor_dir_ + "/edit"; }
 
  private:
   std::string machine_, editor_dir_;
