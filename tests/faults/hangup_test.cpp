@@ -17,6 +17,9 @@ namespace {
 
 // Bounds on waiting for the programs to notice the hang-up; not speed goals.
 constexpr int kEndWaitMs = 20000;
+// Hang-ups in a row on one screen: the signal meets the save at a different
+// moment each time.
+constexpr int kRounds = 6;
 
 struct Step {
   const char* keys;
@@ -49,6 +52,27 @@ const Case kCases[] = {
 
 class Hangup : public ::testing::TestWithParam<Case> {
  protected:
+  // Starts the launcher, takes the case's steps, and hangs up; every program
+  // of the machine must end.
+  void hang_up_in(const Case& c) {
+    // An editor that shows itself and then waits for its user.
+    s_.editor_will_run("echo EDITING; sleep 60\n");
+    std::unique_ptr<faults::LinePty> line(launch());
+    ASSERT_TRUE(line->wait_screen(seat::kMainMenu, seat::kScreenWaitMs)) << line->screen().dump();
+    EXPECT_FALSE(line->cooked()) << "VORN reads keys raw";
+    for (const Step& st : c.steps) {
+      line->send(st.keys);
+      ASSERT_TRUE(line->wait_screen(st.shows, seat::kScreenWaitMs)) << st.keys << "\n" << line->screen().dump();
+    }
+    line->settle(200, seat::kScreenWaitMs);
+    ASSERT_FALSE(faults::machine_processes(s_.machine()).empty()) << "the programs of the machine can be seen";
+    line->hang_up();
+    const int status = line->wait_exit(kEndWaitMs);
+    EXPECT_NE(status, -1) << "vornrun still runs after the hang-up";
+    EXPECT_EQ(faults::reap_machine(s_.machine(), kEndWaitMs), std::vector<int>{})
+        << "programs of the machine still ran after the hang-up";
+  }
+
   faults::LinePty* launch() {
     return new faults::LinePty({vt::bin_dir() + "/vornrun", "--machine", s_.machine()},
                                {{"VORN_MACHINE", s_.machine()},
@@ -65,25 +89,13 @@ TEST_P(Hangup, EverythingEndsCleanlyAndTheNextTerminalWorks) {
   vt::write_file(start_dir + "/VORN.CFG", cfg);
   const std::set<std::string> start_names = faults::names_in(start_dir);
   const std::set<std::string> source_names = faults::names_in(start_dir + "/SOURCE");
-  // An editor that shows itself and then waits for its user.
-  s_.editor_will_run("echo EDITING; sleep 60\n");
 
-  {
-    std::unique_ptr<faults::LinePty> line(launch());
-    ASSERT_TRUE(line->wait_screen(seat::kMainMenu, seat::kScreenWaitMs)) << line->screen().dump();
-    EXPECT_FALSE(line->cooked()) << "VORN reads keys raw";
-    for (const Step& st : c.steps) {
-      line->send(st.keys);
-      ASSERT_TRUE(line->wait_screen(st.shows, seat::kScreenWaitMs)) << st.keys << "\n" << line->screen().dump();
-    }
-    line->settle(200, seat::kScreenWaitMs);
-    ASSERT_FALSE(faults::machine_processes(s_.machine()).empty()) << "the programs of the machine can be seen";
-    line->hang_up();
-    const int status = line->wait_exit(kEndWaitMs);
-    EXPECT_NE(status, -1) << "vornrun still runs after the hang-up";
-    EXPECT_EQ(faults::reap_machine(s_.machine(), kEndWaitMs), std::vector<int>{})
-        << "programs of the machine still ran after the hang-up";
-  }
+  hang_up_in(c);
+  // A job the launcher had moved aside may stay (it is whole, and the next
+  // launcher removes it); a half-written settings file may not.
+  std::set<std::string> now = faults::names_in(start_dir);
+  now.erase("JOBRUN.BAT");
+  EXPECT_EQ(now, start_names);
 
   // VORN.CFG whole, the machine's state readable.
   const std::string after = vt::read_file(start_dir + "/VORN.CFG");
@@ -107,6 +119,31 @@ TEST_P(Hangup, EverythingEndsCleanlyAndTheNextTerminalWorks) {
   std::set<std::string> want_sources = source_names;
   want_sources.insert(c.made.begin(), c.made.end());
   EXPECT_EQ(faults::names_in(start_dir + "/SOURCE"), want_sources);
+}
+
+// VORN saves its settings as it ends on the dead line, while the hang-up
+// signal may arrive at any moment of the save: round after round, no
+// half-written file may stay beside VORN.CFG.
+TEST_P(Hangup, NoHalfWrittenFileRoundAfterRound) {
+  const Case& c = GetParam();
+  const std::string start_dir = s_.host("LSIC86");
+  const std::string cfg = faults::config_text("C:\\LSIC86\\SOURCE", 6);
+  vt::write_file(start_dir + "/VORN.CFG", cfg);
+  const std::set<std::string> start_names = faults::names_in(start_dir);
+  // The machine's own state file is rewritten on every change of directory.
+  std::set<std::string> machine_names = faults::names_in(s_.machine());
+  machine_names.insert("state.cfg");
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    hang_up_in(c);
+    if (HasFatalFailure()) return;
+    std::set<std::string> now = faults::names_in(start_dir);
+    now.erase("JOBRUN.BAT");
+    ASSERT_EQ(now, start_names);
+    ASSERT_EQ(faults::names_in(s_.machine()), machine_names);
+    const std::string after = vt::read_file(start_dir + "/VORN.CFG");
+    ASSERT_TRUE(after == cfg || faults::complete_config(after)) << after;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, Hangup, ::testing::ValuesIn(kCases),
