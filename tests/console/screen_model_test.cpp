@@ -45,6 +45,11 @@ TEST(ScreenModel, WrapsAtColumn80AndScrollsAtTheBottom) {
   ScreenModel t;
   t.feed(std::string(80, 'x') + "\r\nnext");
   EXPECT_EQ(t.text(2, 1, 4), "next");
+  // A bare line feed there moves down and cancels the wrap.
+  ScreenModel w;
+  w.feed(std::string(80, 'y') + "\nz");
+  EXPECT_EQ(w.text(2, 80, 1), "z");
+  EXPECT_EQ(w.text(3, 1, 1), " ");
   ScreenModel u;
   u.feed("\x1b[1;1Htop\x1b[25;1Hbottom\n");
   EXPECT_EQ(u.text(24, 1, 6), "bottom");

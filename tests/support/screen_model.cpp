@@ -70,6 +70,9 @@ void ScreenModel::feed(std::string_view bytes) {
         pending_ = ch;
         break;
       case '\n':
+        // A line feed after the last column moves down and ends the
+        // pending wrap: the cursor stays in the last column.
+        if (col_ > cols_) col_ = cols_;
         line_feed();
         break;
       case '\r':
