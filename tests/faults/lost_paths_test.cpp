@@ -122,3 +122,31 @@ INSTANTIATE_TEST_SUITE_P(Faults, JobBatchCannotBeCreated, ::testing::ValuesIn(kJ
                          [](const ::testing::TestParamInfo<JobCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The start directory is full: JOB.BAT may be created but not written. No
+// part of a job may be left for the launcher to run, and the settings that
+// cannot be saved either are reported too.
+TEST_F(LostPaths, JobOnAFullDiskIsReportedAndNothingOfItRuns) {
+  const std::string start_dir = s_.host("LSIC86");
+  const std::string old_cfg = faults::config_text("C:\\LSIC86\\SOURCE", 6);  // HELLO.C
+  vt::write_file(start_dir + "/VORN.CFG", old_cfg);
+  std::string why;
+  std::unique_ptr<faults::Tmpfs> mount = faults::Tmpfs::over(start_dir, &why);
+  if (!mount) GTEST_SKIP() << why;
+  ASSERT_TRUE(mount->fill(start_dir + "/FILLER.DAT"));
+  const std::set<std::string> before = faults::names_in(start_dir);
+
+  s_.start();
+  ASSERT_TRUE(s_.pty().wait_output(seat::kMainMenu, seat::kScreenWaitMs)) << s_.pty().output();
+  ASSERT_TRUE(s_.keys_then("x", "［JOB.BATは書き込みエラー！］")) << s_.screen().dump();
+  ASSERT_TRUE(s_.keys_then(" ", "［C:\\LSIC86\\VORN.CFGは書き込みエラー！］")) << s_.screen().dump();
+  s_.pty().send(" ");
+  EXPECT_EQ(s_.wait_exit(), 1);
+  EXPECT_EQ(faults::names_in(start_dir), before);
+  EXPECT_EQ(vt::read_file(start_dir + "/VORN.CFG"), old_cfg);
+  EXPECT_FALSE(fs::exists(s_.host("LSIC86/SOURCE/ERR.TXT"))) << "no job ran";
+}
+
+}  // namespace
