@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/config.h"
@@ -259,8 +260,14 @@ void write_config(Session& s) {
     bytes += c;
   }
   const std::string fresh = start_dir_file(s.cfg, kNewConfigName);
+  // Until VORN.NEW has replaced VORN.CFG a hang-up waits, so that neither a
+  // half-written settings file nor a stray VORN.NEW is ever left.
+  std::optional<dos::SignalHold> hold(std::in_place);
   auto file = dos::File::open(fresh, "wb");
-  if (!file) write_failed(s);
+  if (!file) {
+    hold.reset();
+    write_failed(s);
+  }
   bool ok = file->write(bytes.data(), bytes.size()) == bytes.size();
   ok = file->close() && ok;
   file.reset();
@@ -271,6 +278,7 @@ void write_config(Session& s) {
   }
   if (!ok) {
     dos::delete_file(fresh);
+    hold.reset();
     write_failed(s);
   }
 }

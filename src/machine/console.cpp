@@ -45,6 +45,7 @@ struct State {
   int utf8 = -1;  // unknown until asked
   std::string out;
   OutputTranslator out_tr;
+  std::string clear_carry;  // a clear sequence cut by the end of a write
   KeyTranslator* keys = nullptr;
   std::string queue;  // DOS bytes ready to be read
   bool ended = false;
@@ -269,12 +270,14 @@ void write(const char* p, std::size_t n) {
     std::atexit(at_exit);
   }
   if (utf8_locale()) s.out += s.out_tr.feed(std::string_view(p, n));
-  else s.out.append(p, n);
+  else s.out += home_after_clear(std::string_view(p, n), s.clear_carry);
   if (s.out.size() >= kOutputFlushAt) flush();
 }
 
 void flush() {
   State& s = st();
+  s.out += s.clear_carry;  // what is written must reach the screen before a key wait
+  s.clear_carry.clear();
   if (s.out.empty()) return;
   std::string data;
   data.swap(s.out);

@@ -74,6 +74,12 @@ class OutputTranslator {
   std::string pending_;
 };
 
+// The output path of a non-UTF-8 terminal: bytes unchanged, but every clear
+// of the screen ("ESC[2J") is followed by "ESC[H", since a DOS console puts
+// the cursor home when it clears and a host terminal does not. CARRY holds a
+// clear sequence cut by the end of a write until the next one.
+std::string home_after_clear(std::string_view bytes, std::string& carry);
+
 // Key translator of the input path (exposed for tests): host terminal bytes
 // in, DOS console bytes out. A lone ESC is held until flush_escape().
 class KeyTranslator {

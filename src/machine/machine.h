@@ -250,6 +250,18 @@ int remove_directory(const std::string& dos_path);
 bool file_exists(const std::string& dos_path);                // a file, not a directory
 bool directory_exists(const std::string& dos_path);
 
+// While a SignalHold lives, the end signals (hang-up, terminate, interrupt,
+// quit) wait: a file written and renamed into place under a hold is never
+// left half done by a hang-up. A signal that came meanwhile is delivered when
+// the last hold ends. Holds nest.
+class SignalHold {
+ public:
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+};
+
 // -------------------------------------------------------------- clock, memory
 
 struct DateTime {

@@ -25,6 +25,9 @@ constexpr Private kPrivate[] = {
     {"\x1b[>5h", "\x1b[?25l"},  // cursor off
     {"\x1b[>1l", ""},           // function-key line on
     {"\x1b[>1h", ""},           // function-key line off
+    // A DOS console puts the cursor home when it clears the screen; a host
+    // terminal leaves it where it was.
+    {"\x1b[2J", "\x1b[2J\x1b[H"},
 };
 
 // UTF-8 of one double-byte character, "" when CP932 has none.
@@ -100,6 +103,31 @@ std::string OutputTranslator::feed(std::string_view bytes) {
       ++i;
     }
   }
+  return out;
+}
+
+std::string home_after_clear(std::string_view bytes, std::string& carry) {
+  static constexpr std::string_view kClear = "\x1b[2J";
+  std::string in = carry;
+  in.append(bytes);
+  carry.clear();
+  // A clear sequence cut by the end of this write waits for its rest.
+  for (std::size_t k = kClear.size() - 1; k > 0; --k) {
+    if (in.size() >= k && std::string_view(in).substr(in.size() - k) == kClear.substr(0, k)) {
+      carry = in.substr(in.size() - k);
+      in.resize(in.size() - k);
+      break;
+    }
+  }
+  std::string out;
+  out.reserve(in.size() + 8);
+  std::size_t from = 0, at;
+  while ((at = in.find(kClear, from)) != std::string::npos) {
+    out.append(in, from, at - from);
+    out.append("\x1b[2J\x1b[H");
+    from = at + kClear.size();
+  }
+  out.append(in, from, std::string::npos);
   return out;
 }
 

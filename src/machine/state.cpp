@@ -72,6 +72,7 @@ MachineState read_state() {
 }
 
 bool write_state(const MachineState& st) {
+  SignalHold hold;  // a hang-up must not leave the temporary file behind
   std::string path = state_path();
   std::string tmp = path + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(tmp.c_str(), "wb");

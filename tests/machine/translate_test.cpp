@@ -97,8 +97,21 @@ TEST(OutputTranslator, PrivateSequences) {
   EXPECT_EQ(t.feed("\n\x1b[>1l\n\x1b[>1h"), "\n\n");
   EXPECT_EQ(t.feed("\x1b[>"), "");
   EXPECT_EQ(t.feed("5hz"), "\x1b[?25lz");
-  EXPECT_EQ(t.feed("\x1b[2J\x1b[0;37m"), "\x1b[2J\x1b[0;37m");
+  EXPECT_EQ(t.feed("\x1b[2J\x1b[0;37m"), "\x1b[2J\x1b[H\x1b[0;37m");  // a DOS clear homes the cursor
+  EXPECT_EQ(t.feed("\x1b[2"), "");
+  EXPECT_EQ(t.feed("J"), "\x1b[2J\x1b[H");
   EXPECT_EQ(t.feed("\x1b[>3h"), "\x1b[>3h");
+}
+
+TEST(HomeAfterClear, EveryClearIsFollowedByHomeAlsoWhenCutBetweenWrites) {
+  std::string carry;
+  EXPECT_EQ(dos::con::home_after_clear("ab\x1b[2Jc", carry), "ab\x1b[2J\x1b[Hc");
+  EXPECT_EQ(dos::con::home_after_clear("x\x1b[", carry), "x");
+  EXPECT_EQ(carry, "\x1b[");
+  EXPECT_EQ(dos::con::home_after_clear("2J\x1b[2K", carry), "\x1b[2J\x1b[H\x1b[2K");
+  EXPECT_EQ(dos::con::home_after_clear("\x1b[2", carry), "");
+  EXPECT_EQ(dos::con::home_after_clear("K\x82\x9f", carry), "\x1b[2K\x82\x9f");  // not a clear: unchanged
+  EXPECT_TRUE(carry.empty());
 }
 
 }  // namespace

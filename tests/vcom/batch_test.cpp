@@ -124,7 +124,7 @@ TEST(Batch, BuildJobFillsErrTxtShowsItAndReturnsHome) {
   auto r = m.line("JOB.BAT", "k");
   EXPECT_EQ(r.out,
             "\r\nC:\\LSIC86>ECHO OFF\r\n"
-            "\x1b[2J\x1b[1;1H"
+            "\x1b[2J\x1b[H\x1b[1;1H"
             "   ------------- (LSI C86 3.3) ---------------\r\n"
             " \x1b[33mC:\\LSIC86\\SOURCE\\EXEC\x1b[37m に[\x1b[33mPROG.EXE\x1b[37m] を出力します\r\n"
             "PROG.C(1) : missing ;\r\n"

@@ -91,7 +91,7 @@ TEST(Echo, CarriageReturnAndLineFeedAtTheEndOfTheLineAreDropped) {
 
 TEST(Cls, ClearsAndHomes) {
   TestMachine m;
-  EXPECT_EQ(m.line("CLS").out, "\x1b[2J\x1b[1;1H");
+  EXPECT_EQ(m.line("CLS").out, "\x1b[2J\x1b[H\x1b[1;1H");
 }
 
 TEST(Del, WildcardsDeleteOnlyWhatTheyMatch) {
