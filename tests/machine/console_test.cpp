@@ -82,6 +82,16 @@ class Probe {
     tcgetattr(master_, &t);
     return t;
   }
+  // Waits until the program has put the terminal in cooked mode: keys sent
+  // before that arrive raw, without the terminal's own editing.
+  bool wait_cooked() const {
+    for (int waited = 0; waited < kPatienceMs; waited += 10) {
+      termios t = modes();
+      if ((t.c_lflag & ICANON) && (t.c_lflag & ECHO)) return true;
+      usleep(10000);
+    }
+    return false;
+  }
   void signal(int sig) { kill(pid_, sig); }
   const std::string& output() const { return output_; }
 
@@ -193,6 +203,7 @@ TEST(Console, LineInputIsCookedEchoedAndBounded) {
   Probe p({"line", "5"}, "C.UTF-8");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("ready"));
+  ASSERT_TRUE(p.wait_cooked());
   // Typed in UTF-8; "あい" and "abc" are 7 Shift_JIS bytes, cut to 5 without
   // splitting a character. The terminal's own editing works (Backspace).
   p.send(utf8(u8"あいX") + "\x7f" + "abc\r");
