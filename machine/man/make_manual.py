@@ -65,6 +65,8 @@ class Entry:
         self.body = body
         self.header = next((s[len("#include <"):-1] for s in synopsis if s.startswith("#include <")), "")
         self.page = 0
+        self.start = 0  # byte offsets of the name mark and of the end of the entry
+        self.end = 0
 
 
 def read_entries(src):
@@ -212,12 +214,17 @@ class Pages:
 
 
 def memo_page(p):
+    # The search takes everything up to the next name mark as part of the
+    # entry before it, dropping only page headers, footers and empty lines:
+    # a memo page after a group's last entry must hold nothing else, or that
+    # entry would be shown (and copied to the editor) with the memo attached.
+    chapter = p.chapter
+    p.chapter = "ＭＥＭＯ"
     p.start_page()
-    p.put(INDENT + "ＭＥＭＯ")
-    p.put("")
     while p.room() > 0:
-        p.put(INDENT + "・" * 34)
+        p.put("")
     p.end_page()
+    p.chapter = chapter
 
 
 def front_matter(p, src, entries):
@@ -306,9 +313,15 @@ def layout(src, entries):
             p.put(l, keep if n == 0 else 1)
             if n == 0:
                 e.page = p.page
+                e.start = p.pos() - len(NAME_MARK.encode("cp932")) - 2
+        e.end = p.pos()
         groups[offset][1] = p.pos()
     p.end_page()
     return p, groups
+
+
+def is_furniture(line):
+    return len(line) == 0 or HEADER_TEXT.encode() in line or line.startswith(FOOTER_TEXT.encode())
 
 
 def check(p, groups, entries):
@@ -317,6 +330,14 @@ def check(p, groups, entries):
     for mark in (NAME_MARK, FORMAT_MARK, DESCRIPTION_MARK):
         if data.count(mark.encode("cp932")) != len(entries):
             fail(f"{mark} must stand once in every entry and nowhere else")
+    # What follows an entry up to the next name mark is shown as part of it:
+    # only furniture, which the search drops, may stand there.
+    ordered = sorted(entries, key=lambda e: e.start)
+    for e, after in zip(ordered, ordered[1:] + [None]):
+        gap = data[e.end:after.start if after else len(data)]
+        for line in gap.split(b"\r\n")[:-1]:
+            if not is_furniture(line):
+                fail(f"{e.heading}: followed by text that is no entry: {line.decode('cp932')!r}")
     for offset, (start, end) in groups.items():
         if start < offset:
             fail(f"group at {offset} starts before it, at {start}")

@@ -142,14 +142,55 @@ TEST_F(Manual, GroupsLieAfterTheirOffsetsWithinThePieceCap) {
     const long long offset = vorn::starting_offset(pattern, 1);
     EXPECT_GE(p, 83000u) << name_line;
     EXPECT_GE(static_cast<long long>(p), offset) << name_line;
-    // The whole entry, up to the mark of the next, within the pieces read.
-    std::size_t end = m.find(mark, p + 1);
-    if (end == std::string::npos) end = m.size();
+    // The whole entry, to its last line that is not furniture, within the
+    // pieces read: furniture is all that may follow it (below), and a search
+    // that stops at the cap there has shown everything.
+    std::size_t next = m.find(mark, p + 1);
+    if (next == std::string::npos) next = m.size();
+    std::size_t end = p;
+    for (std::size_t at = p; at < next;) {
+      const std::size_t eol = m.find("\r\n", at);
+      if (eol == std::string::npos) break;
+      const std::string line = m.substr(at, eol - at);
+      if (!line.empty() && line.find(vorn::kPageHeader) == std::string::npos && line.rfind(vorn::kPageFooter, 0) != 0)
+        end = eol + 2;
+      at = eol + 2;
+    }
     std::size_t pieces = 1;
     for (long long i = offset; i < static_cast<long long>(end); ++i) pieces += m[i] == '\n';
     EXPECT_LE(pieces, static_cast<std::size_t>(vorn::kExactPieceCap)) << name_line;
   }
   EXPECT_GE(count, 150u);
+}
+
+// The search shows everything from a name mark up to the next one, less the
+// furniture; so between the end of an entry (its closing empty line, not
+// the empty lines that frame a page's body) and the next name mark nothing
+// else may stand, or the entry before a gap would be shown with it.
+TEST_F(Manual, NothingButFurnitureFollowsAnEntry) {
+  const std::vector<std::string> lines = lines_of(manual());
+  const auto is_header = [](const std::string& l) { return l.find(vorn::kPageHeader) != std::string::npos; };
+  const auto is_footer = [](const std::string& l) { return l.rfind(vorn::kPageFooter, 0) == 0; };
+  bool in_description = false;
+  bool ended = false;
+  std::string name;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l == vorn::kNameMark) {
+      in_description = ended = false;
+      if (i + 1 < lines.size()) name = lines[i + 1];
+      continue;
+    }
+    if (l == vorn::kDescriptionMark) in_description = true;
+    if (!in_description || is_header(l) || is_footer(l)) continue;
+    if (l.empty()) {
+      const bool frames_page = (i > 0 && is_header(lines[i - 1])) || (i + 1 < lines.size() && is_footer(lines[i + 1]));
+      if (!frames_page) ended = true;
+      continue;
+    }
+    EXPECT_FALSE(ended) << "after the entry " << name << ", line " << i + 1 << ": " << l;
+    if (ended) return;
+  }
 }
 
 TEST_F(Manual, EveryFunctionIsFoundByExactSearch) {
