@@ -54,9 +54,12 @@ bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
     // too large as well.
     if (n >= capacity) return true;
     const std::size_t offset = static_cast<std::size_t>(n) * kSlotSize;
-    if (offset + kSlotSize > populated) {
-      populated = (offset / kPopulateChunk + 1) * kPopulateChunk;
-      populate(store, populated - kPopulateChunk);
+    // Ready at least up to the end of this slot, which may lie in the next
+    // chunk.
+    if (populated < offset) populated = offset / kPopulateChunk * kPopulateChunk;
+    while (offset + kSlotSize > populated) {
+      populate(store, populated);
+      populated += kPopulateChunk;
     }
     char* slot = block + offset;
     // Most pieces go in bulk, up to the end of the pages made ready.

@@ -49,6 +49,50 @@ bool plain_text(const char* p, std::size_t n) {
   return true;
 }
 
+enum class Window { kPlain, kCrLf, kOther };
+
+// What the text rules would change in P[0..N): nothing (no CR, NUL or
+// Ctrl-Z), only the CR of CR LF pairs, or more.
+Window classify(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  bool any_cr = false;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i eof = _mm_set1_epi8(kCtrlZ);
+  unsigned long long cr_before = 0;  // a CR in the last byte of the block before
+  for (; i + 64 <= n; i += 64) {
+    unsigned long long crs = 0, lfs = 0;
+    __m128i bad = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof)));
+      crs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
+      lfs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
+    }
+    if (_mm_movemask_epi8(bad)) return Window::kOther;
+    // Every CR must have a LF right behind it.
+    const unsigned long long followed = (lfs >> 1) | (1ull << 63);
+    // (The top bit's line feed is the next block's first byte.)
+    if ((crs & ~followed) != 0) return Window::kOther;
+    if (cr_before && !(lfs & 1)) return Window::kOther;
+    cr_before = crs >> 63;
+    any_cr = any_cr || crs != 0;
+  }
+  if (cr_before && (i >= n || p[i] != '\n')) return Window::kOther;
+#endif
+  for (; i < n; ++i) {
+    const char c = p[i];
+    if (c == '\0' || c == kCtrlZ) return Window::kOther;
+    if (c == '\r') {
+      if (i + 1 >= n || p[i + 1] != '\n') return Window::kOther;
+      any_cr = true;
+    }
+  }
+  return any_cr ? Window::kCrLf : Window::kPlain;
+}
+
 // Copies SRC[0..N) to DST (which may be SRC) with the text rules applied;
 // returns the length of the result. ENDED is set when a Ctrl-Z ends it.
 std::size_t apply_text_rules(const char* src, std::size_t n, char* dst, bool& ended) {
@@ -145,11 +189,15 @@ bool PieceReader::next_view() {
       map_ = static_cast<char*>(m);
       map_len_ = n;
       file_pos_ += n;
-      if (plain_text(map_, n)) {
+      // Most windows are plain; the cheaper test first.
+      const Window kind = plain_text(map_, n) ? Window::kPlain : classify(map_, n);
+      if (kind != Window::kOther) {
         pos_ = map_;
         end_ = map_ + n;
         view_room_ = 0;
+        view_crlf_ = kind == Window::kCrLf;
       } else {
+        view_crlf_ = false;
         pos_ = buffer_;
         end_ = buffer_ + apply_text_rules(map_, n, buffer_, at_end_);
         view_room_ = kBufferSize - static_cast<std::size_t>(end_ - buffer_);
@@ -173,6 +221,7 @@ bool PieceReader::next_view() {
       pos_ = buffer_;
       end_ = buffer_ + apply_text_rules(buffer_, got, buffer_, at_end_);
       view_room_ = kBufferSize - static_cast<std::size_t>(end_ - buffer_);
+      view_crlf_ = false;
     }
     // A window of nothing but CR bytes leaves no text: take the next one.
     if (end_ > pos_) return true;
@@ -187,6 +236,7 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
   constexpr std::size_t kSpan = kSlotSize - 1;
   if (carry_len_ > 0) return 0;
   const __m128i lf = _mm_set1_epi8('\n');
+  const bool crlf = view_crlf_;
   const char* p = pos_;
   const char* const stop = end_;
   long n = 0;
@@ -207,15 +257,40 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
         static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v2, lf)))) << 32 |
         static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v3, lf)))) << 48;
     std::size_t length;
+    std::size_t used;  // bytes of the view the piece took
     if (low) {
       length = static_cast<std::size_t>(__builtin_ctzll(low)) + 1;
+      used = length;
+      if (crlf && length >= 2 && p[length - 2] == '\r') {
+        // CR LF: the line feed takes the CR's place.
+        --length;
+        slot[length - 1] = '\n';
+      }
     } else {
-      // Bytes 64 to 78 of the piece (the 80th byte belongs to the next one).
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v4, lf))) & 0x7FFFu;
-      length = high ? 64 + static_cast<std::size_t>(__builtin_ctz(high)) + 1 : kPieceMax;
+      // Bytes 64 to 79: a line feed at 79 still ends this piece when a CR
+      // stands before it (78 characters, CR, LF).
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v4, lf)));
+      const unsigned within = high & 0x7FFFu;
+      if (within) {
+        length = 64 + static_cast<std::size_t>(__builtin_ctz(within)) + 1;
+        used = length;
+        if (crlf && p[length - 2] == '\r') {
+          --length;
+          slot[length - 1] = '\n';
+        }
+      } else if (crlf && (high & 0x8000u) && p[78] == '\r') {
+        length = kPieceMax;
+        used = kSpan;
+        slot[length - 1] = '\n';
+      } else {
+        // No CR can stand in the first 79 bytes here: a CR is always
+        // followed by a line feed in this view.
+        length = kPieceMax;
+        used = kPieceMax;
+      }
     }
     slot[length] = '\0';
-    p += length;
+    p += used;
     slot += kSlotSize;
     ++n;
     count = count + 1;
@@ -230,20 +305,64 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
 #endif
 }
 
+// Cuts from a view that still holds its CR LF pairs into the carry buffer,
+// dropping each CR; true when a piece is complete there. In such a view a
+// CR always has its line feed right behind it, also at the view's end.
+bool PieceReader::cut_raw_into_carry() {
+  const std::size_t want = kPieceMax - carry_len_;
+  const std::size_t have = static_cast<std::size_t>(end_ - pos_);
+  const std::size_t limit = have < want + 1 ? have : want + 1;
+  const char* lf = static_cast<const char*>(std::memchr(pos_, '\n', limit));
+  if (lf) {
+    const std::size_t j = static_cast<std::size_t>(lf - pos_);
+    const bool cr = j >= 1 && pos_[j - 1] == '\r';
+    if (j + 1 - (cr ? 1 : 0) <= want) {
+      const std::size_t text = j - (cr ? 1 : 0);
+      std::memcpy(carry_ + carry_len_, pos_, text);
+      carry_len_ += text;
+      carry_[carry_len_++] = '\n';
+      pos_ += j + 1;
+      return true;
+    }
+    // The line feed is one byte too far: the piece is full before it.
+    std::memcpy(carry_ + carry_len_, pos_, want);
+    carry_len_ += want;
+    pos_ += want;
+    return true;
+  }
+  const std::size_t take = have < want ? have : want;
+  std::memcpy(carry_ + carry_len_, pos_, take);
+  carry_len_ += take;
+  pos_ += take;
+  return carry_len_ == kPieceMax;
+}
+
 bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& room) {
   for (;;) {
-    const std::size_t avail = static_cast<std::size_t>(end_ - pos_);
-    if (carry_len_ > 0) {
-      // Finish the piece begun at the end of the last view.
-      if (avail == 0 && !next_view()) {
+    if (view_crlf_ && pos_ < end_) {
+      if (cut_raw_into_carry()) {
         piece = carry_;
-        length = room = carry_len_;
+        length = carry_len_;
+        room = sizeof carry_;
         carry_len_ = 0;
         return true;
       }
-      const std::size_t have = static_cast<std::size_t>(end_ - pos_);
+      continue;
+    }
+    const std::size_t avail = static_cast<std::size_t>(end_ - pos_);
+    if (avail == 0) {
+      if (next_view()) continue;
+      if (carry_len_ == 0) return false;
+      // The text ends inside a piece.
+      piece = carry_;
+      length = room = carry_len_;
+      carry_len_ = 0;
+      return true;
+    }
+    if (carry_len_ > 0) {
+      // Finish the piece begun at the end of the last view.
       const std::size_t want = kPieceMax - carry_len_;
-      const std::size_t limit = have < want ? have : want;
+      const std::size_t limit = avail < want ? avail : want;
       const void* lf = std::memchr(pos_, '\n', limit);
       const std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - pos_) + 1 : limit;
       std::memcpy(carry_ + carry_len_, pos_, take);
@@ -256,10 +375,6 @@ bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& roo
         carry_len_ = 0;
         return true;
       }
-      continue;
-    }
-    if (avail == 0) {
-      if (!next_view()) return false;
       continue;
     }
     const std::size_t limit = avail < kPieceMax ? avail : kPieceMax;

@@ -86,11 +86,15 @@ class PieceReader {
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   std::size_t view_room_ = 0;  // readable bytes behind end_
+  // The view is the file's own bytes with CR LF line ends still in them
+  // (and no other CR): the bulk cut drops each CR itself.
+  bool view_crlf_ = false;
   // A piece begun at the end of one view and finished in the next.
   char carry_[2 * kSlotSize];
   std::size_t carry_len_ = 0;
   bool next_view();
   void unmap();
+  bool cut_raw_into_carry();
 };
 
 // Fills the store from READER up to its capacity. When the capacity is

@@ -112,14 +112,14 @@ std::vector<std::string> pieces_by_load(const std::string& bytes) {
   return out;
 }
 
-std::string random_text(std::size_t size, unsigned seed, bool crlf) {
+std::string random_text(std::size_t size, unsigned seed, bool crlf, bool odd_bytes = true) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> len(0, 200), ch(0x20, 0x7E), rare(0, 400);
   std::string s;
   while (s.size() < size) {
     int n = len(gen);
     for (int i = 0; i < n; ++i) {
-      int r = rare(gen);
+      int r = odd_bytes ? rare(gen) : 2;
       s += r == 0 ? '\0' : r == 1 ? '\r' : static_cast<char>(ch(gen));
     }
     s += crlf ? "\r\n" : "\n";
@@ -154,11 +154,20 @@ TEST(PieceReader, SmallCases) {
   }
 }
 
-std::string every_length() {
+std::string every_length(const char* end) {
   // Lines of every length around the piece and vector sizes, many times over.
   std::string s;
   while (s.size() < (2u << 20))
-    for (int k = 0; k <= 170; ++k) s += std::string(static_cast<std::size_t>(k), static_cast<char>('a' + k % 26)) + "\n";
+    for (int k = 0; k <= 170; ++k) s += std::string(static_cast<std::size_t>(k), static_cast<char>('a' + k % 26)) + end;
+  return s;
+}
+
+std::string mixed_line_ends(std::size_t size) {
+  // CR LF and bare LF lines side by side, and CR LF pairs cut by every
+  // 64-byte block boundary.
+  std::string s;
+  for (int k = 0; s.size() < size; k = (k + 1) % 150)
+    s += std::string(static_cast<std::size_t>(k), 'm') + (k % 3 ? "\r\n" : "\n");
   return s;
 }
 
@@ -168,7 +177,12 @@ TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
     std::string bytes;
   } cases[] = {
       {"lf", random_text(3 << 20, 1, false)},
-      {"every length", every_length()},
+      {"every length", every_length("\n")},
+      {"every length crlf", every_length("\r\n")},
+      {"crlf only", random_text(3 << 20, 6, true, false)},
+      {"mixed line ends", mixed_line_ends(3 << 20)},
+      // A CR LF pair cut by the end of a window.
+      {"pair across windows", std::string((1 << 20) - 1, 'p') + "\r\n" + random_text(1 << 20, 7, true, false)},
       {"crlf", random_text(3 << 20, 2, true)},
       // A block of nothing but CR bytes adds no text: reading goes on.
       {"cr block", std::string(3 << 20, '\r') + "after\n" + std::string(100, 'w')},
