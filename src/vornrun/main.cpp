@@ -85,10 +85,13 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (a == "--init" && i + 1 < argc) {
-      init_dir = argv[++i];
-    } else if (a == "--machine" && i + 1 < argc) {
-      machine_dir = argv[++i];
+    } else if (a == "--init" || a == "--machine") {
+      // An empty directory name must not fall through to the default machine.
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::fprintf(stderr, "vornrun: %s needs a directory\n%s", a.c_str(), kUsage);
+        return 2;
+      }
+      (a == "--init" ? init_dir : machine_dir) = argv[++i];
     } else {
       std::fprintf(stderr, "vornrun: unknown argument %s\n%s", a.c_str(), kUsage);
       return 2;

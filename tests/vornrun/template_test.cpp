@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "program_support.h"
 #include "pty_driver.h"
@@ -142,8 +144,20 @@ TEST(Usage, HelpAndBadArguments) {
   lt::Result help = lt::run({lt::bin("vornrun"), "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--init DIR"), std::string::npos);
-  EXPECT_NE(lt::run({lt::bin("vornrun"), "--bogus"}).status, 0);
-  EXPECT_NE(lt::run({lt::bin("vornrun"), "--init", "/tmp/x", "--machine", "/tmp/y"}).status, 0);
+  // A bad command line never starts anything: no vorn is run, no machine made.
+  std::string data = lt::temp_dir();
+  std::map<std::string, std::string> env = {{"XDG_DATA_HOME", data}, {"VORNRUN_VORN", "/bin/true"}};
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--init", "/tmp/x", "--machine", "/tmp/y"}, {"--init"}, {"--machine"}, {"--init", ""},
+      {"--machine", ""}};
+  for (const auto& args : bad) {
+    std::vector<std::string> argv{lt::bin("vornrun")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    lt::Result r = lt::run(argv, env);
+    EXPECT_EQ(r.status, 2) << args[0] << " " << args.size() << ": " << r.output;
+  }
+  EXPECT_FALSE(lt::exists(data + "/vorn/machine"));
+  vt::remove_tree(data);
 }
 
 }  // namespace
