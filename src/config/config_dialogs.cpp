@@ -13,6 +13,10 @@ constexpr int kTitleColumn = 22;
 constexpr int kValueRow = 18;
 constexpr int kValueColumn = 34;
 
+// The input has ended (get_key then answers Ctrl-C for ever): the dialog
+// ends as Return would, with the value it shows.
+bool no_more_keys(KeyCode k) { return k == kKeyCtrlC && input_ended(); }
+
 void dialog_title(const char* title) {
   move_to(kTitleRow, kTitleColumn);
   normal_attr();
@@ -27,7 +31,7 @@ void run_choice(TextOf text_of, Next next) {
     set_attr(0, 43);
     out(text_of());
     KeyCode k = get_key();
-    if (k == kKeyReturn) {
+    if (k == kKeyReturn || no_more_keys(k)) {
       set_attr(0, 33);
       return;
     }
@@ -81,7 +85,7 @@ void choose_print_settings(Session&, std::int16_t& print_numbering, std::int16_t
     set_attr(0, row == 1 ? 43 : 33);
     out(print_width == 1 ? config_text::kShowWidth135 : config_text::kShowWidth80);
     KeyCode k = get_key();
-    if (k == kKeyReturn) {
+    if (k == kKeyReturn || no_more_keys(k)) {
       set_attr(0, 33);
       return;
     }

@@ -110,10 +110,18 @@ bool exe_directory_exists(const Session& s) {
 // a missing EXE directory is: the user corrects it on the spot.
 void edit_directory(Session& s, char* field, std::size_t capacity, bool must_exist) {
   char buffer[kDirEditCap + 1];
+  char before[kFieldCap + 1];
   store_text(buffer, kDirEditCap, field);
+  store_text(before, kFieldCap, field);
   for (;;) {
     set_attr(0, 33);
     edit_line(s.con, kEditColumn, 18, kEditColour, buffer, kDirEditCap);
+    // No key will come to correct a refused text: the field gets back what
+    // it held before the item was chosen.
+    if (input_ended()) {
+      store_text(field, kFieldCap, before);
+      return;
+    }
     tidy_directory(buffer);
     std::string result = buffer;
     if (result.size() == 2) result += '\\';

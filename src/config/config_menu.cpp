@@ -65,7 +65,9 @@ std::int16_t show_config_menu(Session& s, std::int16_t selection) {
     draw_items(s, selection);
     KeyCode k = get_key();
     if (k == kKeyReturn) return selection;
-    if (is_home_key(k)) return 1;
+    // No key will come any more: leave as HOME does, or the menu would
+    // redraw itself for ever.
+    if (is_home_key(k) || (k == kKeyCtrlC && input_ended())) return 1;
     if (is_down_key(k)) {
       ++selection;
     } else if (is_up_key(k)) {

@@ -192,6 +192,32 @@ TEST_F(ConfigEditor, ChoiceDialogsCycleWithTab) {
   expect_at(17, 22, "機種設定");
 }
 
+// When no key will come any more (the input has ended), every screen of
+// the editor ends by itself instead of asking for ever, and the settings
+// keep what was confirmed.
+TEST_F(ConfigEditor, EndsWhenTheKeysRunOut) {
+  struct Case {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"menu", ""},
+      {"menu after a move", "zz"},
+      {"backup dialog", "3\t"},
+      {"print dialog", "8\t"},
+      {"machine dialog", "7"},
+      {"refused EXE directory", "1X"},
+      {"refused EXE directory, message seen", "1X\r"},
+      {"editor options", "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vorn::copy_text(s.cfg.exec, vorn::kFieldCap, "C:\\LSIC86\\SOURCE\\EXEC");
+    keys(c.keys);
+    ASSERT_EQ(run([this] { vorn::edit_config(s); }), -1);
+    EXPECT_STREQ(s.cfg.exec, "C:\\LSIC86\\SOURCE\\EXEC");
+  }
+}
+
 TEST_F(ConfigEditor, PrintDialogTogglesTheSelectedRow) {
   std::int16_t numbering = 0, width = 0;
   keys("\t\r");
