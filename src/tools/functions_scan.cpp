@@ -16,6 +16,12 @@ namespace {
 
 void bump(std::int16_t& counter, int by) { counter = static_cast<std::int16_t>(counter + by); }
 
+// Shift_JIS: a lead byte and the byte after it are one character.
+bool is_lead_byte(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
+}
+
 bool is_identifier_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -41,6 +47,17 @@ void blank_piece(FunctionScanState& st, char* p, std::size_t len) {
   for (std::size_t i = 0; i < len; ++i) {
     // p[len] is the NUL, so the look at the next byte never leaves the piece.
     const char next = p[i + 1];
+    if (is_lead_byte(p[i]) && next != '\0') {
+      // A Japanese character in a string or a comment is one character: its
+      // second byte may be 0x5C, which must not escape the closing quote of
+      // a string such as "機能", nor count as a brace (0x7B, 0x7D). It is
+      // blanked or kept whole, as its first byte would be.
+      const bool blanked = st.comment_depth != 0 || st.double_quotes % 2 != 0 || st.single_quotes % 2 != 0 ||
+                           st.brace_depth != 0;
+      if (blanked) p[i] = p[i + 1] = ' ';
+      ++i;
+      continue;
+    }
     if (st.double_quotes % 2 == 0) {
       if (p[i] == '/' && next == '*') bump(st.comment_depth, 1);
       if (p[i] == '*' && next == '/') {

@@ -84,6 +84,13 @@ TEST(FunctionScanner, RecognisesHeadsAsTheListDoes) {
        "char q = '\"';\nint k(void)\n{\n}\nchar r = '\"';\nint m2(void)\n{\n}\n", {{"int m2", 6, "int m2(void);"}}},
       {"escaped quotes do not count", "char *s = \"a\\\"b\";\nchar c = '\\'';\nint e(void)\n{\n}\n",
        {{"int e", 3, "int e(void);"}}},
+      // 能 and 表 end in the byte 0x5C, the backslash.
+      {"a Japanese character before the closing quote does not escape it",
+       "char *s = \"機能\";\nint f(void)\n{\n}\n", {{"int f", 2, "int f(void);"}}},
+      {"a Japanese character before an escaped quote leaves the escape",
+       "char *s = \"表\\\"\";\nint g(void)\n{\n}\n", {{"int g", 2, "int g(void);"}}},
+      {"Japanese in comments and char literals is blanked whole", "/* 表 */ char c = '能';\nint h(void)\n",
+       {{"int h", 2, "int h(void);"}}},
       {"bodies are blanked", "int a(void)\n{\n  int inner(void)\n  if (x) { y(); }\n}\n", {{"int a", 1, "int a(void);"}}},
       {"nested comment openers are counted", "/* /* */\nint hidden(void)\n*/\nint shown(void)\n",
        {{"int shown", 4, "int shown(void);"}}},
