@@ -46,9 +46,16 @@ std::string upper_copy(const std::string& name) {
   return up;
 }
 
-// Characters that would make the command processor read the name as more
-// than one file: blanks, control characters, redirection and pipes (never
-// the second byte of a double-byte character: that of ポ is "|").
+// Characters that would make the command processor do something other than
+// copy the template to one file and open that file: blanks, control
+// characters and the word separators "," ";" "=" (the name would become
+// several words), redirection and pipes, COPY's "+" (joining files) and "/"
+// (switches), and the wildcards "*" and "?" (COPY would make up the target's
+// name from the template's, and could overwrite a file of that name). None
+// of them can stand in a DOS file name anyway. The second byte of a
+// double-byte character is never taken for one of them: that of ポ is "|".
+constexpr char kUnusableInName[] = "<>|\",;=+/*?";
+
 bool splits_command(const std::string& name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
@@ -56,7 +63,8 @@ bool splits_command(const std::string& name) {
       ++i;
       continue;
     }
-    if (c <= ' ' || c == '<' || c == '>' || c == '|' || c == '"' || c == 0x7F) return true;
+    if (c <= ' ' || c == 0x7F) return true;
+    if (std::strchr(kUnusableInName, c) != nullptr) return true;
   }
   return false;
 }

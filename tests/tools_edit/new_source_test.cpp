@@ -84,6 +84,17 @@ TEST_F(NewSource, RefusedNames) {
       {"a b.c", "ファイル名に使えない文字があります！"},
       {"a.c>b", "ファイル名に使えない文字があります！"},
       {"a|b.c", "ファイル名に使えない文字があります！"},
+      // The command processor's word separators, COPY's joins and switches,
+      // and wildcards (COPY to *.c would overwrite a COMMON.C of the source
+      // directory).
+      {"a,b.c", "ファイル名に使えない文字があります！"},
+      {"a;b.c", "ファイル名に使えない文字があります！"},
+      {"a=b.c", "ファイル名に使えない文字があります！"},
+      {"a+b.c", "ファイル名に使えない文字があります！"},
+      {"a/b.c", "ファイル名に使えない文字があります！"},
+      {"x.c/y", "ファイル名に使えない文字があります！"},
+      {"*.c", "ファイル名に使えない文字があります！"},
+      {"x?.c", "ファイル名に使えない文字があります！"},
   };
   for (const Case& c : cases) {
     commands.clear();
