@@ -4,7 +4,10 @@
 // program's standard output is a terminal and the locale's codeset is UTF-8,
 // the runtime puts a small converter between the program and the terminal
 // before main runs. Output to files and pipes (ERR.TXT, >OUT.TXT) stays
-// Shift_JIS, as the DOS side expects.
+// Shift_JIS, as the DOS side expects. Likewise, when standard input is a
+// UTF-8 terminal, what the user types reaches the program's stdin stream in
+// Shift_JIS, so that typed Japanese compares with and prints like the
+// program's own text.
 #include "lcc_runtime.h"
 
 namespace standin {
@@ -98,6 +101,96 @@ static void lcc_console_convert(int in, int out)
     if (have) lcc_console_write(out, "?", 1);
 }
 
+/* The keyboard side: the stdin stream reads the terminal through this
+   cookie, which turns the UTF-8 the terminal sends into Shift_JIS. The
+   terminal itself stays the program's standard input (its line editing,
+   echo and modes are untouched). */
+#define LCC_KEYS_RAW 1024
+static iconv_t lcc_keys_cd = (iconv_t)-1;
+static char lcc_keys_carry[4];          /* a character cut by the end of a read */
+static size_t lcc_keys_have = 0;
+static char lcc_keys_out[LCC_KEYS_RAW + 4]; /* converted, not yet handed over */
+static size_t lcc_keys_len = 0, lcc_keys_pos = 0;
+
+static size_t lcc_keys_seq_len(unsigned char c)
+{
+    if (c >= 0xF0 && c <= 0xF4) return 4;
+    if (c >= 0xE0 && c <= 0xEF) return 3;
+    if (c >= 0xC2 && c <= 0xDF) return 2;
+    return 1;
+}
+
+/* Converts RAW[0..LEN) into lcc_keys_out; a character Shift_JIS lacks
+   becomes "?". Shift_JIS never takes more bytes than the UTF-8 did. */
+static void lcc_keys_convert(char *raw, size_t len)
+{
+    char *ip = raw, *op = lcc_keys_out;
+    size_t il = len, ol = sizeof lcc_keys_out;
+    while (il > 0) {
+        size_t rc = iconv(lcc_keys_cd, &ip, &il, &op, &ol);
+        if (rc == (size_t)-1 && il > 0) {
+            size_t n = lcc_keys_seq_len((unsigned char)*ip);
+            if (n > il) n = il;
+            if (ol == 0) break;
+            *op++ = '?';
+            ol--;
+            ip += n;
+            il -= n;
+        }
+    }
+    lcc_keys_len = (size_t)(op - lcc_keys_out);
+    lcc_keys_pos = 0;
+}
+
+static ssize_t lcc_keys_read(void *cookie, char *buf, size_t size)
+{
+    char raw[LCC_KEYS_RAW + sizeof lcc_keys_carry];
+    (void)cookie;
+    while (lcc_keys_pos >= lcc_keys_len) {
+        size_t len, end, i;
+        ssize_t r;
+        memcpy(raw, lcc_keys_carry, lcc_keys_have);
+        r = read(0, raw + lcc_keys_have, LCC_KEYS_RAW);
+        if (r < 0) return -1;
+        if (r == 0) {
+            if (lcc_keys_have == 0) return 0;
+            lcc_keys_have = 0;  /* the end cut a character in two */
+            lcc_keys_convert((char *)"?", 1);
+            break;
+        }
+        len = lcc_keys_have + (size_t)r;
+        end = len;
+        for (i = 0; i < len;) {
+            size_t n = lcc_keys_seq_len((unsigned char)raw[i]);
+            if (i + n > len) { end = i; break; }
+            i += n;
+        }
+        lcc_keys_have = len - end;
+        memcpy(lcc_keys_carry, raw + end, lcc_keys_have);
+        lcc_keys_convert(raw, end);
+    }
+    if (size > lcc_keys_len - lcc_keys_pos) size = lcc_keys_len - lcc_keys_pos;
+    memcpy(buf, lcc_keys_out + lcc_keys_pos, size);
+    lcc_keys_pos += size;
+    return (ssize_t)size;
+}
+
+static void lcc_keys_start(void)
+{
+    cookie_io_functions_t io;
+    FILE *f;
+    lcc_keys_cd = iconv_open("CP932", "UTF-8");
+    if (lcc_keys_cd == (iconv_t)-1) return;
+    memset(&io, 0, sizeof io);
+    io.read = lcc_keys_read;
+    f = fopencookie(NULL, "r", io);
+    if (!f) return;
+    /* Line-buffered as a terminal's stdin is: a prompt written without a
+       line end is shown before the program waits. */
+    setvbuf(f, NULL, _IOLBF, BUFSIZ);
+    stdin = f;
+}
+
 static void lcc_console_end(void)
 {
     int status;
@@ -114,7 +207,9 @@ __attribute__((constructor)) static void lcc_console_start(void)
     int fds[2];
     int err_too;
     pid_t pid;
-    if (!isatty(1) || !lcc_console_utf8()) return;
+    if (!lcc_console_utf8()) return;
+    if (isatty(0)) lcc_keys_start();
+    if (!isatty(1)) return;
     err_too = isatty(2);
     if (pipe(fds) != 0) return;
     pid = fork();

@@ -94,6 +94,42 @@ TEST_F(InTempDir, ProgramsShowShiftJisOnAUtf8TerminalAndWriteItElsewhere) {
   EXPECT_NE(r.output.find(sjis + "\n"), std::string::npos);
 }
 
+TEST_F(InTempDir, TypedTextReachesProgramsInShiftJis) {
+  // The program asks without a line end, reads a line and shows its bytes.
+  vt::write_file(path("ASK.C"),
+                 "#include <stdio.h>\n"
+                 "int main(void)\n"
+                 "{\n"
+                 "    char line[64];\n"
+                 "    int i;\n"
+                 "    printf(\"名前: \");\n"
+                 "    if (!fgets(line, sizeof line, stdin)) return 1;\n"
+                 "    printf(\"[\");\n"
+                 "    for (i = 0; line[i]; i++) printf(\"%02x \", (unsigned char)line[i]);\n"
+                 "    printf(\"]\\n\");\n"
+                 "    return 0;\n"
+                 "}\n");
+  ASSERT_EQ(lcc({"-o", path("ASK.EXE"), path("ASK.C")}).status, 0);
+  const std::string typed = reinterpret_cast<const char*>(u8"テスト\U0001F600x");
+  struct Case {
+    const char* lang;
+    std::string prompt;  // as the terminal gets it
+    std::string bytes;   // the line as the program read it
+  } cases[] = {
+      // テスト in Shift_JIS; a character Shift_JIS lacks becomes "?".
+      {"C.UTF-8", reinterpret_cast<const char*>(u8"名前: "), "[83 65 83 58 83 67 3f 78 0a ]"},
+      // Not a UTF-8 terminal: the bytes as typed.
+      {"C", "名前: ", "[e3 83 86 e3 82 b9 e3 83 88 f0 9f 98 80 78 0a ]"},
+  };
+  for (const Case& c : cases) {
+    vt::PtyDriver p({path("ASK.EXE")}, {{"LANG", c.lang}});
+    ASSERT_TRUE(p.wait_output(c.prompt)) << c.lang << ": the prompt comes before the program waits";
+    p.send(typed + "\r");
+    EXPECT_EQ(p.wait_exit(), 0) << c.lang;
+    EXPECT_NE(p.output().find(c.bytes), std::string::npos) << c.lang << ": " << p.output();
+  }
+}
+
 TEST_F(InTempDir, LccCompilesToObjectsAndLinksThemWithSources) {
   vt::write_file(path("MAIN.C"), "int twice(int);\nint main(void) { return twice(21) == 42 ? 0 : 1; }\n");
   vt::write_file(path("SUB.C"), "int twice(int n) { return 2 * n; }\n");
