@@ -15,11 +15,15 @@ namespace {
 
 constexpr int kRemovableInvalid = 15;  // the removable-media query's "invalid drive"
 
-// "<source dir>\VORN.TMP"; left empty when it would not fit its 40
-// characters (the configuration editor and the directory change keep the
-// source directory short enough for it).
+// "<source dir>\VORN.TMP" of the source directory as it is now.
+std::string scratch_file(const Session& s) { return std::string(s.cfg.src_drive) + s.cfg.src_dir + "\\VORN.TMP"; }
+
+// scratch_path is left empty when the path would not fit its 40 characters
+// (the configuration editor and the directory change keep the source
+// directory short enough for it; only a hand-written VORN.CFG can hold a
+// longer one).
 void compose_scratch_path(Session& s) {
-  std::string path = std::string(s.cfg.src_drive) + s.cfg.src_dir + "\\VORN.TMP";
+  std::string path = scratch_file(s);
   if (path.size() > static_cast<std::size_t>(kFieldCap)) path.clear();
   store_text(s.ml.scratch_path, kFieldCap, path.c_str());
 }
@@ -50,8 +54,12 @@ void exit_path(Session& s) {
   write_config(s);
   if (s.ml.scratch_used == 1) {
     compose_scratch_path(s);
-    outf("\n%s\n", s.ml.scratch_path);
-    if (s.ml.scratch_path[0] != '\0') dos::delete_file(s.ml.scratch_path);
+    // The tools write VORN.TMP by the whole path, which a source directory
+    // of more than 31 characters makes longer than scratch_path: the file
+    // they wrote is the one to name and delete.
+    const std::string path = scratch_file(s);
+    outf("\n%s\n", path.c_str());
+    dos::delete_file(path);
   }
   keyline_on(s.con);
   cursor_on(s.con);

@@ -193,15 +193,27 @@ TEST_F(MainLoop, KeyHelpShowsKeyTxtWithTheViewer) {
 }
 
 TEST_F(MainLoop, ExitPathRemovesTheScratchFileWhenItWasUsed) {
-  configure();
-  vorn::split_source_dir(s);
-  write_host("C:\\LSIC86\\SOURCE\\VORN.TMP", "prototypes\r\n");
-  s.ml.scratch_used = 1;
-  clear_screen_log();
-  EXPECT_EQ(run([this] { vorn::exit_path(s); }), 1);
-  EXPECT_FALSE(exists("C:\\LSIC86\\SOURCE\\VORN.TMP"));
-  EXPECT_EQ(screen_bytes, "\nC:\\LSIC86\\SOURCE\\VORN.TMP\n");
+  // The standard source directory, and one of 40 characters (only a
+  // hand-written VORN.CFG holds one), whose VORN.TMP path is longer than
+  // scratch_path can hold.
+  const std::string long_dir = "C:\\" + std::string(8, 'A') + "\\" + std::string(8, 'B') + "\\" + std::string(8, 'C') +
+                               "\\" + std::string(8, 'D');
+  ASSERT_LE(long_dir.size(), static_cast<std::size_t>(vorn::kFieldCap));
+  for (const std::string& dir : {std::string("C:\\LSIC86\\SOURCE"), long_dir}) {
+    SCOPED_TRACE(dir);
+    std::string config = spinetest::kStandardConfig;
+    config.replace(config.find("C:\\LSIC86\\SOURCE\r\n"), 16, dir);
+    make_dir(dir);
+    configure(config);
+    write_host(dir + "\\VORN.TMP", "prototypes\r\n");
+    s.ml.scratch_used = 1;
+    clear_screen_log();
+    EXPECT_EQ(run([this] { vorn::exit_path(s); }), 1);
+    EXPECT_FALSE(exists(dir + "\\VORN.TMP"));
+    EXPECT_EQ(screen_bytes, "\n" + dir + "\\VORN.TMP\n");
+  }
   // Not used: the file stays.
+  configure();
   write_host("C:\\LSIC86\\SOURCE\\VORN.TMP", "x");
   s.ml.scratch_used = 0;
   EXPECT_EQ(run([this] { vorn::exit_path(s); }), 1);
