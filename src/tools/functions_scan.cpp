@@ -16,10 +16,11 @@ namespace {
 
 void bump(std::int16_t& counter, int by) { counter = static_cast<std::int16_t>(counter + by); }
 
-// Shift_JIS: a lead byte and the byte after it are one character.
-bool is_lead_byte(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
+// Shift_JIS: a lead byte and a trail byte after it are one character.
+bool is_double_byte(char lead, char trail) {
+  const unsigned char l = static_cast<unsigned char>(lead);
+  const unsigned char t = static_cast<unsigned char>(trail);
+  return ((l >= 0x81 && l <= 0x9F) || (l >= 0xE0 && l <= 0xFC)) && t >= 0x40 && t <= 0xFC && t != 0x7F;
 }
 
 bool is_identifier_byte(char c) {
@@ -47,7 +48,7 @@ void blank_piece(FunctionScanState& st, char* p, std::size_t len) {
   for (std::size_t i = 0; i < len; ++i) {
     // p[len] is the NUL, so the look at the next byte never leaves the piece.
     const char next = p[i + 1];
-    if (is_lead_byte(p[i]) && next != '\0') {
+    if (is_double_byte(p[i], next)) {
       // A Japanese character in a string or a comment is one character: its
       // second byte may be 0x5C, which must not escape the closing quote of
       // a string such as "機能", nor count as a brace (0x7B, 0x7D). It is

@@ -91,6 +91,8 @@ TEST(FunctionScanner, RecognisesHeadsAsTheListDoes) {
        "char *s = \"表\\\"\";\nint g(void)\n{\n}\n", {{"int g", 2, "int g(void);"}}},
       {"Japanese in comments and char literals is blanked whole", "/* 表 */ char c = '能';\nint h(void)\n",
        {{"int h", 2, "int h(void);"}}},
+      {"a lead byte without its trail byte is a byte of its own", "x\x81/* int g(void) */\nint h(void)\n",
+       {{"int h", 2, "int h(void);"}}},
       {"bodies are blanked", "int a(void)\n{\n  int inner(void)\n  if (x) { y(); }\n}\n", {{"int a", 1, "int a(void);"}}},
       {"nested comment openers are counted", "/* /* */\nint hidden(void)\n*/\nint shown(void)\n",
        {{"int shown", 4, "int shown(void);"}}},
