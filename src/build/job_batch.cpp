@@ -26,6 +26,10 @@ constexpr const char* kRunHyphens =
 
 struct Job {
   std::vector<std::string> lines;
+  // Commands VORN runs itself once JOB.BAT has been created, before its
+  // lines are written: a remake's deletions, which must not happen when
+  // there will be no job to build the program again.
+  std::vector<std::string> first;
   bool fits = true;
 
   void add(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -150,14 +154,17 @@ void make_job(Job& j, Session& s, const build::MakeTarget& t) {
   build_footer(j, c);
 }
 
-// The objects and the target go at once, while VORN still runs, so that the
-// MAKE of the batch builds everything again.
+// The objects and the target go while VORN still runs, so that the MAKE of
+// the batch builds everything again.
 void remake_job(Job& j, Session& s, const build::MakeTarget& t) {
   const Config& c = s.cfg;
   char command[kJobLineCap + 1];
-  if (compose(command, kJobLineCap, "DEL %s%s\\*.OBJ", c.src_drive, c.src_dir)) run_command(s, command);
-  if (t.state == build::TargetState::kOk && compose(command, kJobLineCap, "DEL %s", t.path))
-    run_command(s, command);
+  if (!compose(command, kJobLineCap, "DEL %s%s\\*.OBJ", c.src_drive, c.src_dir)) j.fits = false;
+  j.first.emplace_back(command);
+  if (t.state == build::TargetState::kOk) {
+    if (!compose(command, kJobLineCap, "DEL %s", t.path)) j.fits = false;
+    j.first.emplace_back(command);
+  }
   build_header(j, c);
   j.add("ECHO  \033[33m%s\033[37m に[\033[33m%s.EXE\033[37m] を再出力します", t.dir, s.ml.base_name);
   j.add("%s", kHyphens);
@@ -264,6 +271,7 @@ void write_job_batch(Session& s) {
 
   auto file = dos::File::open(kJobFile, "w");
   if (!file) job_write_error(s);
+  for (const std::string& command : job.first) run_command(s, command.c_str());
   bool ok = true;
   for (const std::string& line : job.lines) {
     if (file->write(line.data(), line.size()) != line.size() || file->puts("\n") == EOF) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "machine/machine.h"
 
 namespace vorn::build {
 
@@ -35,7 +36,9 @@ void read_make_target(const Session& s, MakeTarget& t) {
   }
   std::memcpy(t.path, line, n);
   t.path[n] = '\0';
-  if (!is_plain_dos_path(t.path)) {
+  // A target that is a directory names no program: a remake's DEL of it
+  // would empty the whole directory.
+  if (!is_plain_dos_path(t.path) || dos::directory_exists(t.path)) {
     t.path[0] = '\0';
     t.state = TargetState::kNotPlain;
     return;

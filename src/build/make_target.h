@@ -13,7 +13,7 @@ enum class TargetState {
   kUnreadable,  // the makefile could not be opened
   kNoTarget,    // empty, one line only, or no blank in the dependency line
   kNotText,     // binary bytes in the head of the file
-  kNotPlain,    // the text before the blank is not a plain DOS path
+  kNotPlain,    // the text before the blank is not a plain DOS path, or is a directory
 };
 
 struct MakeTarget {

@@ -299,6 +299,7 @@ TEST_F(MakeModeJobs, BadMakefilesDeleteNothingThatWasNotAskedFor) {
       {"relative target", "# x\r\nPROG.EXE : x \r\n", false},
       {"batch variable in the target", "# x\r\nC:\\%PATH%\\P.EXE : x \r\n", false},
       {"target with a directory of dots", "# x\r\nC:\\..\\P.EXE : x \r\n", false},
+      {"target that is a directory", "# x\r\nC:\\EXE : x \r\n", false},
   };
   for (const BadMakefile& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,6 +329,16 @@ TEST_F(MakeModeJobs, BadMakefilesDeleteNothingThatWasNotAskedFor) {
     EXPECT_EQ(make[7], produce("", "PROG"));
     EXPECT_EQ(make[10], "MAKE -f C:\\SRC\\PROG.MKF >C:\\SRC\\ERR.TXT");
   }
+}
+
+// Without a job to build them again, the objects and the program stay.
+TEST_F(MakeModeJobs, RemakeWithAJobFileThatCannotBeCreatedDeletesNothing) {
+  makefile("PROG.MKF", kProgMkf);
+  std::filesystem::create_directories(host("C:\\LSIC86\\JOB.BAT"));
+  keys(" ");
+  EXPECT_TRUE(job(vorn::kCmdRemake));
+  EXPECT_NE(screen.find("［JOB.BATは書き込みエラー！］"), 0);
+  EXPECT_TRUE(commands.empty());
 }
 
 TEST_F(MakeModeJobs, ALongFirstLineDoesNotHideTheDependencyLine) {
