@@ -34,6 +34,11 @@ bool is_lead_byte(unsigned char b);
 // redirection and pipe characters, "%", quotes and control bytes are refused.
 bool is_plain_dos_name(const char* name, bool allow_extension);
 
+// True when NAME (up to its first ".", in either case) is one of the DOS
+// devices (CON, NUL, PRN, AUX, LPTn, COMn, CLOCK$): a file of that name is
+// the device itself, in every directory and with any extension.
+bool is_device_name(const char* name);
+
 // "X:\NAME\...\NAME.EXT": a drive, the root and one or more plain names.
 bool is_plain_dos_path(const char* path);
 

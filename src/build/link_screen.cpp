@@ -142,8 +142,10 @@ void write_makefile(Session& s) {
   std::string name = ask_program_name(s);
   if (blank_only(name)) return;
   // The name goes into paths and command lines of the makefile and of
-  // JOB.BAT: only a DOS name without an extension is taken.
-  if (name.size() > build::kExeNameCap || !build::is_plain_dos_name(name.c_str(), false)) {
+  // JOB.BAT: only a DOS name without an extension is taken. A device name
+  // would send the makefile to the device (PRN, NUL) instead of a file.
+  if (name.size() > build::kExeNameCap || !build::is_plain_dos_name(name.c_str(), false) ||
+      build::is_device_name(name.c_str())) {
     build::show_refusal(kMessageColumn - 10, kMessageRow, "［実行ファイル名は拡張子なしの８文字以内のＤＯＳ名で！］");
     return;
   }

@@ -60,6 +60,17 @@ TEST(PlainDosNames, NamesAndPaths) {
   EXPECT_FALSE(vorn::build::is_plain_dos_name("PROG.EXEX", true));
 }
 
+TEST(PlainDosNames, DeviceNames) {
+  for (const char* device : {"CON", "nul", "Prn", "AUX", "LPT1", "COM4", "CLOCK$", "PRN.MKF", "con.exe"}) {
+    SCOPED_TRACE(device);
+    EXPECT_TRUE(vorn::build::is_device_name(device));
+  }
+  for (const char* name : {"CONS", "NU", "PRNT.MKF", "LPT", "COM", "COM5", "PROG", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(vorn::build::is_device_name(name));
+  }
+}
+
 TEST(PlainDosNames, PathLists) {
   EXPECT_TRUE(vorn::build::is_plain_path_list("C:\\SRC\\MAIN.C C:\\SRC\\SUB.A86"));
   EXPECT_TRUE(vorn::build::is_plain_path_list("C:\\SRC\\MAIN.C "));

@@ -163,6 +163,8 @@ TEST_F(LinkScreen, ProgramNamesThatAreNotDosNamesAreRefused) {
   const std::vector<NameCase> cases = {
       {"\n", false}, {"   \n", false}, {"TOOLONGNM\n", true}, {"PROG.EXE\n", true},
       {"P*\n", true}, {"P>NUL\n", true}, {"P Q\n", true},   {"P|Q\n", true},
+      // Devices: the makefile would go to the printer or nowhere.
+      {"PRN\n", true}, {"nul\n", true}, {"Com1\n", true},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.typed);
