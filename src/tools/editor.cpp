@@ -69,10 +69,12 @@ void run_editor_in_source_dir(Session& s, const char* file, const char* second) 
   lines[3].add(file);
   if (second != nullptr && second[0] != '\0') lines[3].add(" ").add(second);
   add_home_commands(s, lines + 4);
+  // The scratch file has been written by now: it is removed at the end of the
+  // run even when its editor cannot be started.
+  s.ml.scratch_used = 1;
   if (!lines_fit(s, lines, 6)) return;
   hand_over(s.con, true);
   run_lines(s, lines, 6);
-  s.ml.scratch_used = 1;
   take_back(s.con);
 }
 

@@ -90,6 +90,17 @@ TEST_F(FunctionList, EachWAppendsADatedBlockAndOpensIt) {
   EXPECT_EQ(std::vector<std::string>(commands.begin() + 6, commands.end()), editor_run);
 }
 
+TEST_F(FunctionList, AScratchFileWhoseEditorCannotStartIsStillRemovedAtTheEnd) {
+  // VORN.TMP beside a selected source whose editor line is too long for the
+  // command processor (the reference search's E does this): nothing is
+  // started, but the exit path must still remove the scratch file.
+  vorn::copy_text(s.cfg.edit, vorn::kFieldCap, "SE3 -Q1234567890123456789012345678901234");
+  vorn::copy_text(s.cfg.eop1, vorn::kFieldCap, "-T4 -C -L -X1234567890 -Y1234567890 -Z12");
+  vorn::run_editor_in_source_dir(s, "C:\\SRC\\VORN.TMP", "C:\\SRC\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\ABCDEFGH.C");
+  EXPECT_TRUE(commands.empty());
+  EXPECT_EQ(s.ml.scratch_used, 1);
+}
+
 TEST_F(FunctionList, CancelKeysGoBackWithoutRunningAnything) {
   write_host("C:\\SRC\\PROG.C", kSample);
   for (const std::string& k : {std::string("q"), std::string("Q"), std::string("\x03"), std::string("\0\x47", 2)}) {
