@@ -90,6 +90,17 @@ TEST(Interactive, CtrlCAbandonsTheTypedLine) {
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(pty.output_since_mark().find("\nabandoned\r"), std::string::npos) << pty.output_since_mark();
 }
+TEST(Interactive, AProgramStoppedByCtrlCLeavesAFreshLine) {
+  TestMachine m;
+  // Writes without a line end, then is stopped as Ctrl-C would stop it.
+  m.put_script("C/STOPPED.COM", "printf partial\nkill -INT $$\nsleep 5\n");
+  m.put("C/RUN.BAT", "@ECHO OFF\r\nSTOPPED\r\nECHO next\r\n");
+  vt::PtyDriver pty({VCOM_PATH, "/C", "RUN.BAT"}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  EXPECT_EQ(pty.wait_exit(), 128 + 2);  // ERRORLEVEL: the program's end by SIGINT
+  int row = pty.screen().find("partial");
+  ASSERT_GT(row, 0) << pty.screen().dump();
+  EXPECT_EQ(pty.screen().row(row + 1).rfind("next", 0), 0u) << pty.screen().dump();
+}
 #endif
 
 }  // namespace
