@@ -64,9 +64,11 @@ std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor
   bool vim_like = kind == "vim" || kind.rfind("vim.", 0) == 0 || kind == "nvim" || kind == "gvim";
   if (vim_like) {
     // Read the files as Shift_JIS and write them back the same way; a new
-    // file is a DOS text too.
+    // file is a DOS text too. The new file's line ends are set in the
+    // autocommand: a system vimrc may set 'fileformats' again after --cmd
+    // (Debian's does), which would give a new file bare LF line ends.
     for (const char* cmd : {"set fileencodings=cp932", "set fileformats=dos,unix",
-                            "autocmd BufNewFile * setlocal fileencoding=cp932"}) {
+                            "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos"}) {
       argv.push_back("--cmd");
       argv.push_back(cmd);
     }

@@ -209,7 +209,43 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(vt::read_file(path("args")),
             "--cmd\nset fileencodings=cp932\n--cmd\nset fileformats=dos,unix\n--cmd\n"
-            "autocmd BufNewFile * setlocal fileencoding=cp932\n+3\nA.C\n");
+            "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos\n+3\nA.C\n");
+}
+
+// With the real vim, where the host has it: an existing Shift_JIS DOS text
+// is written back byte for byte, and a new file is a DOS text as well.
+TEST_F(InTempDir, VimKeepsFilesShiftJisWithCrLf) {
+  std::string vim;
+  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
+    if (lt::executable(std::string(dir) + "vim")) {
+      vim = std::string(dir) + "vim";
+      break;
+    }
+  }
+  if (vim.empty()) GTEST_SKIP() << "vim is not installed";
+  const std::string old_text = "/* 表示 */\r\nint x;\r\n";
+  vt::write_file(path("OLD.C"), old_text);
+  struct Case {
+    const char* file;
+    std::string typed;     // keys after the editor has started
+    std::string expected;  // the file afterwards
+  } cases[] = {
+      {"OLD.C", "Gox = 1;\x1b:wq\r", old_text + "x = 1;\r\n"},
+      {"NEW.H", "i/* 見出し */\x1b:wq\r", "/* 見出し */\r\n"},
+  };
+  for (const Case& c : cases) {
+    // No user vimrc: the system's own settings, as a user without one has.
+    vt::PtyDriver p({lt::bin("standin_se3"), path(c.file)},
+                    {{"LANG", "C.UTF-8"}, {"VISUAL", ""}, {"EDITOR", vim}, {"HOME", d_}, {"VIMINIT", ""}}, d_);
+    ASSERT_TRUE(p.wait_screen(c.file)) << p.screen().dump();
+    // Typed in UTF-8, as the terminal sends it.
+    std::string keys = c.typed;
+    std::size_t at = keys.find("見出し");
+    if (at != std::string::npos) keys.replace(at, std::string("見出し").size(), reinterpret_cast<const char*>(u8"見出し"));
+    p.send(keys);
+    EXPECT_EQ(p.wait_exit(), 0) << c.file;
+    EXPECT_EQ(vt::read_file(path(c.file)), c.expected) << c.file;
+  }
 }
 
 TEST(LccOnMachine, SettingsFileAddsOptionsWithDosDirectories) {

@@ -106,7 +106,7 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   using V = std::vector<std::string>;
   EXPECT_EQ(standin::host_editor_argv({"vim"}, "vim", req),
             (V{"vim", "--cmd", "set fileencodings=cp932", "--cmd", "set fileformats=dos,unix", "--cmd",
-               "autocmd BufNewFile * setlocal fileencoding=cp932", "+12", "PROG.C", "ERR.TXT"}));
+               "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos", "+12", "PROG.C", "ERR.TXT"}));
   EXPECT_EQ(standin::host_editor_argv({"emacs", "-nw"}, "emacs", req), (V{"emacs", "-nw", "+12", "PROG.C", "ERR.TXT"}));
   EXPECT_EQ(standin::host_editor_argv({"nano"}, "nano", standin::EditRequest{{"A.C"}, 0}), (V{"nano", "A.C"}));
 }
