@@ -31,6 +31,7 @@ constexpr std::size_t kOutputFlushAt = 16384;
 constexpr std::size_t kReadChunk = 256;
 constexpr char kCursorShow[] = "\x1b[?25h";
 constexpr std::size_t kUtf8MaxBytes = 4;  // the most a typed character takes
+constexpr char kCtrlC = 0x03;
 
 struct State {
   bool handlers = false;
@@ -40,6 +41,7 @@ struct State {
   bool screen_tty = false;  // stdout too: only then is the cursor switched back on
   bool have_saved = false;
   volatile sig_atomic_t raw = 0;
+  volatile sig_atomic_t line_mode = 0;  // a line is being read without signal keys
   bool suspended = false;
   termios saved{};
   int utf8 = -1;  // unknown until asked
@@ -107,9 +109,10 @@ void leave_raw() {
 // Async-signal-safe: only tcsetattr and write.
 void on_signal(int sig) {
   State& s = st();
-  if (s.raw) {
+  if (s.raw || s.line_mode) {
     tcsetattr(0, TCSANOW, &s.saved);
     s.raw = 0;
+    s.line_mode = 0;
     if (s.screen_tty && ::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
   }
   signal(sig, SIG_DFL);
@@ -400,6 +403,16 @@ std::string read_line(std::size_t max_len) {
   ahead.swap(s.queue);
   bool was_raw = s.raw;
   leave_raw();
+  // The line is read cooked (echo and erase by the terminal) but without the
+  // signal keys: Ctrl-C ends the line and abandons it, as a break at a DOS
+  // prompt does, instead of killing the program and its launcher.
+  if (s.tty && s.have_saved) {
+    termios t = s.saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+    t.c_cc[VEOL] = kCtrlC;
+    if (tcsetattr(0, TCSANOW, &t) == 0) s.line_mode = 1;
+  }
+  bool abandoned = false;
   if (!s.ended) {
     char c;
     for (;;) {
@@ -410,12 +423,22 @@ std::string read_line(std::size_t max_len) {
         break;
       }
       if (c == '\n') break;
+      if (c == kCtrlC && s.line_mode) {
+        abandoned = true;
+        if (::write(1, "\r\n", 2) < 0) {}
+        break;
+      }
       // What fits in MAX_LEN once converted is kept; the rest of a long line
       // is read and dropped.
       if (typed.size() < max_len * kUtf8MaxBytes) typed += c;
     }
   }
+  if (s.line_mode) {
+    tcsetattr(0, TCSANOW, &s.saved);
+    s.line_mode = 0;
+  }
   if (was_raw) enter_raw();
+  if (abandoned) return std::string();
   while (!typed.empty() && typed.back() == '\r') typed.pop_back();
   line = ahead + (s.tty ? to_dos_text(typed) : typed);
   bound(line, max_len);

@@ -213,6 +213,17 @@ TEST(Console, LineInputIsCookedEchoedAndBounded) {
   p.finish();
 }
 
+TEST(Console, CtrlCAbandonsTheLineInsteadOfKillingTheProgram) {
+  Probe p({"line", "12"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  ASSERT_TRUE(p.wait_cooked());
+  p.send("ab\x03");
+  ASSERT_TRUE(p.expect("]"));  // the program goes on, with an empty line
+  EXPECT_NE(p.output().find("[]"), std::string::npos) << p.output();
+  p.finish();
+}
+
 // The probe with its standard input and output on pipes.
 std::string run_on_pipes(std::vector<std::string> args, const std::string& input, const char* lang) {
   int in[2], out[2];
