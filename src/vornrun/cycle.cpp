@@ -1,6 +1,9 @@
 // The launcher's cycle (see cycle.h).
 #include "cycle.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "machine/machine.h"
@@ -32,6 +35,27 @@ void remove_if_present(const char* dos_name) {
   if (dos::file_exists(dos_name)) dos::delete_file(dos_name);
 }
 
+// The terminal as the user handed it to the launcher. A program that is
+// killed (a crash, a signal it does not catch) cannot give the terminal back
+// itself; the launcher does, so that neither the next start nor the user's
+// shell finds it raw, without echo, or with the cursor hidden.
+class TerminalModes {
+ public:
+  TerminalModes() : saved_(::isatty(0) == 1 && ::tcgetattr(0, &modes_) == 0) {}
+  void restore_after(int status) const {
+    if (status < kSignalled) return;
+    if (saved_) ::tcsetattr(0, TCSANOW, &modes_);
+    if (::isatty(1) == 1) {
+      static const char kCursorOn[] = "\x1b[0m\x1b[?25h\r\n";
+      if (::write(1, kCursorOn, sizeof kCursorOn - 1) < 0) {}
+    }
+  }
+
+ private:
+  termios modes_{};
+  bool saved_;
+};
+
 }  // namespace
 
 int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
@@ -46,11 +70,13 @@ int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
   // killed) is stale: were VORN to quit now, it would be taken for VORN's.
   remove_if_present(kJobFile);
   remove_if_present(kRunningJob);
+  const TerminalModes terminal;
 
   for (;;) {
     if (!go_home()) return 1;
     std::string home = dos::host_path(kHomeDir);
     int status = dos::spawn(vorn_program, {vorn_program}, home);
+    terminal.restore_after(status);
     if (status == kNotStarted) {
       std::fprintf(stderr, "vornrun: cannot start %s\n", vorn_program.c_str());
       return status;
@@ -68,7 +94,7 @@ int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
       std::fprintf(stderr, "vornrun: cannot move JOB.BAT aside; stopping so that it is not run twice\n");
       return 1;
     }
-    dos::run_command(kRunningJob);
+    terminal.restore_after(dos::run_command(kRunningJob));
     remove_if_present(kRunningJob);
   }
 }

@@ -194,6 +194,23 @@ TEST_F(Cycle, AJobLeftByAVornThatWasKilledIsNotRun) {
   EXPECT_FALSE(lt::exists(lsic("JOB.BAT")));
 }
 
+TEST_F(Cycle, AVornThatCrashesLeavesTheTerminalAsItWas) {
+  // A vorn that put the terminal in raw mode and hid the cursor, then crashed.
+  lt::write_script(work_ + "/crash", "stty raw -echo\nprintf '\\033[?25l'\nkill -SEGV $$\n");
+  vt::PtyDriver p({"/bin/sh", "-c", "\"$0\" --machine \"$1\"; echo status=$?; stty -a", lt::bin("vornrun"), m_},
+                  {{"VORNRUN_VORN", work_ + "/crash"}});
+  EXPECT_EQ(p.wait_exit(), 0);
+  ASSERT_NE(p.output().find("status=139"), std::string::npos) << p.output();
+  std::string modes = p.output().substr(p.output().find("status="));
+  // stty shows a mode that is off with a "-" before it.
+  for (const char* flag : {"icanon", "echo", "isig", "icrnl", "opost"}) {
+    EXPECT_NE(modes.find(flag), std::string::npos) << flag << " in " << modes;
+    EXPECT_EQ(modes.find(std::string("-") + flag + " "), std::string::npos) << flag << " in " << modes;
+    EXPECT_EQ(modes.find(std::string("-") + flag + "\r"), std::string::npos) << flag << " in " << modes;
+  }
+  EXPECT_TRUE(p.screen().cursor_visible());
+}
+
 TEST_F(Cycle, AnEmptyJobJustStartsVornAgain) {
   job_for_start(1, "");
   vt::PtyDriver p = launch();
