@@ -1,5 +1,7 @@
 // VORN end to end: the real vorn, started by the launcher on a fresh
 // machine under a pseudo-terminal, driven key by key.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -80,6 +82,62 @@ TEST_F(VornProgram, FirstStartWritesTheDefaultsAndEnds) {
   EXPECT_EQ(p_->wait_exit(), 1);
   EXPECT_EQ(cfg(), kExampleConfig);
   EXPECT_FALSE(std::filesystem::exists(host("JOB.BAT")));
+}
+
+// Keys from a file that is used up: no key will ever come again. Every
+// screen, the settings editor of the first start included, must end by
+// itself instead of asking for ever.
+TEST_F(VornProgram, KeysThatRunOutEndEveryScreen) {
+  // Bound on waiting for the program to end; not a speed goal.
+  constexpr int kEndWaitMs = 20000;
+  constexpr int kPollMs = 20;
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool configured;
+    const char* kisyu;  // as the file then holds it
+  } cases[] = {
+      {"first start, settings menu", "zz", false, "W95/V"},
+      // The dialog keeps the value it shows: TAB made it DOS/V.
+      {"first start, inside a choice dialog", "7\t", false, "DOS/V"},
+      {"list, then the settings menu", "c", true, "W95/V"},
+      {"list, then the print dialog", "c8", true, "W95/V"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(host("VORN.CFG"));
+    if (c.configured) vt::write_file(host("VORN.CFG"), kExampleConfig);
+    const std::string key_file = m_ + "/keys";
+    vt::write_file(key_file, c.keys);
+    const std::string launcher = vt::bin_dir() + "/vornrun";
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // A group of its own, so that a launcher that never ends is ended
+      // together with the VORN it started.
+      setpgid(0, 0);
+      if (!freopen(key_file.c_str(), "rb", stdin) || !freopen("/dev/null", "wb", stdout)) _exit(99);
+      execl(launcher.c_str(), launcher.c_str(), "--machine", m_.c_str(), static_cast<char*>(nullptr));
+      _exit(98);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int waited = 0; done == 0 && waited < kEndWaitMs; waited += kPollMs) {
+      done = waitpid(pid, &status, WNOHANG);
+      if (done == 0) usleep(kPollMs * 1000);
+    }
+    if (done == 0) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      ADD_FAILURE() << "still waiting for keys that will never come";
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::string expected = kExampleConfig;
+    expected.replace(expected.find("W95/V"), 5, c.kisyu);
+    EXPECT_EQ(cfg(), expected);
+  }
 }
 
 TEST_F(VornProgram, ListsMovesAndQuitsKeepingTheSelection) {
