@@ -37,6 +37,7 @@ void cmd_md(Shell&, const Io&, std::string_view);
 void cmd_rd(Shell&, const Io&, std::string_view);
 void cmd_ren(Shell&, const Io&, std::string_view);
 void cmd_ver(Shell&, const Io&, std::string_view);
+void cmd_more(Shell&, const Io&, std::string_view);
 void cmd_call(Shell&, const Io&, std::string_view);
 void cmd_goto(Shell&, const Io&, std::string_view);
 void cmd_shift(Shell&, const Io&, std::string_view);

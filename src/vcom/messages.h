@@ -22,6 +22,7 @@ inline constexpr const char* kDriveWord = " ドライブ ";
 inline constexpr const char* kNoVolume = " のボリュームラベルはありません";
 inline constexpr const char* kDirectoryOf = " ディレクトリは ";
 inline constexpr const char* kPause = "何かキーを押してください . . .";
+inline constexpr const char* kMore = "-- 続く --";
 inline constexpr const char* kEchoOn = "ECHO は ON です";
 inline constexpr const char* kEchoOff = "ECHO は OFF です";
 inline constexpr const char* kNoPath = "PATH は設定されていません";

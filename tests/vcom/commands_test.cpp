@@ -1,5 +1,5 @@
 // Internal commands through the built vcom: drive changes, CD, ECHO, DEL,
-// COPY, TYPE, IF, SET/PATH, MD/RD/REN, DIR, CLS, PAUSE. Failures give the
+// COPY, TYPE, MORE, IF, SET/PATH, MD/RD/REN, DIR, CLS, PAUSE. Failures give the
 // DOS message, ERRORLEVEL 1 and leave the machine as it was.
 #include <gtest/gtest.h>
 
@@ -218,6 +218,45 @@ TEST(Type, ShowsBytesUpToControlZ) {
   EXPECT_EQ(r.status, 0);
   r = m.line("TYPE C:\\SRC\\NONE.TXT");
   EXPECT_EQ(r.out, std::string(kFileNotFound) + " - C:\\SRC\\NONE.TXT\r\n");
+  EXPECT_EQ(r.status, 1);
+}
+
+TEST(More, ShowsAScreenAtATimeThroughTheConsole) {
+  TestMachine m;
+  auto numbered = [](int from, int to) {
+    std::string t;
+    for (int i = from; i <= to; ++i) t += "L" + std::to_string(100 + i).substr(1) + "\r\n";
+    return t;
+  };
+  const std::string prompt = "-- 続く --";
+  const std::string wipe = "\r" + std::string(prompt.size(), ' ') + "\r";
+  m.put("C/X.TXT", numbered(1, 26) + "\x1a" "after");
+  // A line longer than the screen takes two of its 24 rows.
+  m.put("C/LONG.TXT", std::string(100, 'x') + "\r\n" + numbered(1, 23));
+  struct Case {
+    const char* line;
+    const char* keys;
+    std::string out;
+  } cases[] = {
+      {"TYPE C:\\X.TXT | MORE", " ", numbered(1, 24) + prompt + wipe + numbered(25, 26)},
+      {"MORE < C:\\X.TXT", " ", numbered(1, 24) + prompt + wipe + numbered(25, 26)},
+      {"MORE C:\\X.TXT", " ", numbered(1, 24) + prompt + wipe + numbered(25, 26)},
+      // Ctrl-C at the prompt stops.
+      {"MORE C:\\X.TXT", "\x03", numbered(1, 24) + prompt + wipe},
+      // No keys left: the rest comes at once.
+      {"MORE C:\\X.TXT", "", numbered(1, 24) + prompt + wipe + numbered(25, 26)},
+      {"MORE C:\\LONG.TXT", " ", std::string(100, 'x') + "\r\n" + numbered(1, 22) + prompt + wipe + numbered(23, 23)},
+  };
+  for (const auto& c : cases) {
+    auto r = m.line(c.line, c.keys);
+    EXPECT_EQ(r.out, c.out) << c.line;
+    EXPECT_EQ(r.status, 0) << c.line;
+  }
+  // Into a file: the text alone, no prompt.
+  m.line("MORE < C:\\X.TXT >C:\\OUT.TXT");
+  EXPECT_EQ(m.get("C/OUT.TXT"), numbered(1, 26));
+  auto r = m.line("MORE C:\\NONE.TXT");
+  EXPECT_EQ(r.out, std::string(kFileNotFound) + " - C:\\NONE.TXT\r\n");
   EXPECT_EQ(r.status, 1);
 }
 
