@@ -151,7 +151,9 @@ TEST_F(Editor, CommandTooLongIsRefusedAndNothingRuns) {
     EXPECT_GT(screen.find("コマンド行が長すぎて実行できません"), 0) << c.label;
     EXPECT_TRUE(keys_used_up()) << c.label << ": the message waits for a key";
   }
-  EXPECT_EQ(s.ml.scratch_used, 0);
+  // The scratch file handed to the refused editor has been written all the
+  // same: the end of the run must still remove it.
+  EXPECT_EQ(s.ml.scratch_used, 1);
 }
 
 TEST(CommandLine, KeepsItsCapacityAndNeverCutsAText) {

@@ -1,113 +1,12 @@
 #include "tools_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "console/console.h"
-#include "machine/console_io.h"
-#include "machine/machine.h"
-
-namespace fs = std::filesystem;
-
 namespace toolstest {
 
-void ToolsFixture::SetUp() {
-  char tmpl[] = "/tmp/vorn-tools-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  machine = tmpl;
-  for (const char* d : {"C/LSIC86/BIN", "C/SRC", "D"}) fs::create_directories(machine + "/" + d);
-  std::ofstream(machine + "/machine.cfg") << "set COMSPEC=C:\\COMMAND.COM\n"
-                                             "set PATH=C:\\LSIC86\\BIN\n"
-                                             "clock=2026-03-07 09:05:02\n"
-                                             "printer=file:PRINTER.TXT\n";
-  dos::open_machine(machine);
-  dos::set_current_drive(3);
-  ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);
-
-  dos::set_command_runner([this](const std::string& line) {
-    commands.push_back(line);
-    if (on_command) on_command(line);
-    return 0;
-  });
-  dos::con::set_key_source([this](int timeout_ms) -> int {
-    // Out of keys: nothing more in time for a timed wait (a lone ESC), the
-    // end of input for a blocking one.
-    if (key_pos_ >= keys_.size()) return timeout_ms >= 0 ? -1 : -2;
-    return static_cast<unsigned char>(keys_[key_pos_++]);
-  });
-  dos::con::set_screen_sink([this](const char* p, std::size_t n) {
-    screen_bytes.append(p, n);
-    screen.feed(std::string_view(p, n));
-  });
-
-  vorn::Config& c = s.cfg;
-  vorn::copy_text(c.kisyu, vorn::kKisyuCap, "DOS/V");
-  s.con.machine_type = vorn::kDOSV;
-  set_text(c.home_drive, "C:");
-  set_text(c.home_dir, "\\LSIC86");
-  set_text(c.config_path, "C:\\LSIC86\\VORN.CFG");
-  set_text(c.surc, "C:\\SRC");
-  set_text(c.src_drive, "C:");
-  set_text(c.src_dir, "\\SRC");
-  set_text(c.exec, "C:\\SRC");
-  set_text(c.exe_drive, "C:");
-  set_text(c.exe_dir, "\\SRC");
-  set_text(c.edit, "SE3");
-  set_text(c.eop1, "-T4");
-  set_text(c.eop2, "-T8");
-  c.back = 1;
-  c.jump = 0;
-}
-
-void ToolsFixture::TearDown() {
-  dos::set_command_runner({});
-  dos::con::reset_hooks();
-  std::error_code ec;
-  fs::remove_all(machine, ec);
-}
-
-void ToolsFixture::set_text(char* field, const char* value) {
-  std::size_t cap = vorn::kFieldCap;
-  if (field == s.cfg.src_drive || field == s.cfg.home_drive || field == s.cfg.exe_drive) cap = vorn::kDriveCap;
-  vorn::copy_text(field, cap, value);
-}
-
-std::string ToolsFixture::host(const std::string& dos_path) const {
-  std::string p = machine + "/" + dos_path.substr(0, 1) + "/";
-  for (char ch : dos_path.substr(3)) p += ch == '\\' ? '/' : ch;
-  return p;
-}
-
-void ToolsFixture::write_host(const std::string& dos_path, const std::string& bytes) const {
-  std::ofstream(host(dos_path), std::ios::binary) << bytes;
-}
-
-std::string ToolsFixture::read_host(const std::string& dos_path) const {
-  std::ifstream in(host(dos_path), std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool ToolsFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
-
-void ToolsFixture::set_entries(const std::vector<std::string>& names, int selected) {
-  s.ft.entry_count = 0;
-  for (const std::string& n : names) {
-    ++s.ft.entry_count;
-    vorn::copy_text(s.ft.entries[s.ft.entry_count], vorn::kFieldCap, n.c_str());
-  }
-  s.ft.first_file_index = 1;
-  s.ft.first_source_index = 1;
-  s.cfg.cursor_index = static_cast<std::int16_t>(selected);
-  s.ml.resume_index = static_cast<std::int16_t>(selected);
-}
-
-std::string ToolsFixture::printed() const {
-  std::ifstream in(machine + "/PRINTER.TXT", std::ios::binary);
+std::string ToolsFixture::read_host_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);  // nothing printed yet: no file, empty text
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();

@@ -1,56 +1,23 @@
-// A temporary machine for the source tools: drive C: with \LSIC86 (the
-// templates) and \SRC (the source directory), a fixed clock and a printer
-// file; a Session filled as a configured VORN holds it; keys fed from a
-// string; the screen captured as bytes and as a screen model; the command
-// processor replaced by a recorder.
+// The source tools' in-process VORN: the shared session fixture on a machine
+// with \LSIC86\BIN, the source directory \SRC, a drive D: and a printer file.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "browser/session.h"
-#include "screen_model.h"
+#include "session_fixture.h"
 
 namespace toolstest {
 
-class ToolsFixture : public ::testing::Test {
+class ToolsFixture : public vt::SessionFixture {
  public:
-  void SetUp() override;
-  void TearDown() override;
-
-  // Host path of a DOS path on drive C: or D: ("C:\SRC\X").
-  std::string host(const std::string& dos_path) const;
-  void write_host(const std::string& dos_path, const std::string& bytes) const;
-  std::string read_host(const std::string& dos_path) const;
-  bool exists(const std::string& dos_path) const;
-
-  // A file table of the given names (index 1 on), cursor on SELECTED.
-  void set_entries(const std::vector<std::string>& names, int selected);
-  void set_text(char* field, const char* value);  // a Config text of 40 characters
-
-  void keys(const std::string& bytes) {
-    keys_ = bytes;
-    key_pos_ = 0;
-  }
-  bool keys_used_up() const { return key_pos_ >= keys_.size(); }
+  ToolsFixture()
+      : SessionFixture({"vorn-tools", {"C/LSIC86/BIN", "C/SRC", "D"}, "printer=file:PRINTER.TXT\n", true}) {}
 
   // What went to the printer file so far.
-  std::string printed() const;
-
-  vorn::Session s;
-  std::vector<std::string> commands;  // lines given to the command processor
-  // Runs when a command is recorded (a test may act as the command processor).
-  std::function<void(const std::string&)> on_command;
-  std::string screen_bytes;
-  vt::ScreenModel screen;
-  std::string machine;
+  std::string printed() const { return read_host_file(machine + "/PRINTER.TXT"); }
 
  private:
-  std::string keys_;
-  std::size_t key_pos_ = 0;
+  static std::string read_host_file(const std::string& path);
 };
 
 }  // namespace toolstest

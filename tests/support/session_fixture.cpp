@@ -1,4 +1,4 @@
-#include "ref_fixture.h"
+#include "session_fixture.h"
 
 #include <stdlib.h>
 
@@ -12,28 +12,29 @@
 
 namespace fs = std::filesystem;
 
-namespace reftest {
+namespace vt {
 
-void RefFixture::SetUp() {
-  char tmpl[] = "/tmp/vorn-ref-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+void SessionFixture::SetUp() {
+  std::string tmpl = std::string("/tmp/") + setup_.prefix + "-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   machine = tmpl;
-  for (const char* d : {"C/LSIC86/BIN", "C/LSIC86/MAN", "C/SRC"}) fs::create_directories(machine + "/" + d);
+  for (const std::string& d : setup_.folders) fs::create_directories(machine + "/" + d);
   std::ofstream(machine + "/machine.cfg") << "set COMSPEC=C:\\COMMAND.COM\n"
                                              "set PATH=C:\\LSIC86\\BIN\n"
-                                             "clock=2026-03-07 09:05:02\n";
+                                             "clock=2026-03-07 09:05:02\n"
+                                          << setup_.settings;
   dos::open_machine(machine);
   dos::set_current_drive(3);
   ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);
+
   dos::set_command_runner([this](const std::string& line) {
     commands.push_back(line);
     if (on_command) on_command(line);
     return 0;
   });
-  dos::con::set_key_source([this](int) -> int {
-    if (key_pos_ >= keys_.size()) return -2;
-    // A new key after a complete one: the screen as the user sees it.
-    screens.push_back(screen.dump());
+  dos::con::set_key_source([this](int timeout_ms) -> int {
+    if (key_pos_ >= keys_.size()) return setup_.timed_waits_time_out && timeout_ms >= 0 ? -1 : -2;
+    screens.push_back(screen.dump());  // what the user sees when pressing it
     return static_cast<unsigned char>(keys_[key_pos_++]);
   });
   dos::con::set_screen_sink([this](const char* p, std::size_t n) {
@@ -44,47 +45,56 @@ void RefFixture::SetUp() {
   vorn::Config& c = s.cfg;
   vorn::copy_text(c.kisyu, vorn::kKisyuCap, "DOS/V");
   s.con.machine_type = vorn::kDOSV;
-  vorn::copy_text(c.home_drive, vorn::kDriveCap, "C:");
-  vorn::copy_text(c.home_dir, vorn::kFieldCap, "\\LSIC86");
-  vorn::copy_text(c.config_path, vorn::kFieldCap, "C:\\LSIC86\\VORN.CFG");
-  vorn::copy_text(c.surc, vorn::kFieldCap, "C:\\SRC");
-  vorn::copy_text(c.src_drive, vorn::kDriveCap, "C:");
-  vorn::copy_text(c.src_dir, vorn::kFieldCap, "\\SRC");
-  vorn::copy_text(c.exec, vorn::kFieldCap, "C:\\SRC");
-  vorn::copy_text(c.exe_drive, vorn::kDriveCap, "C:");
-  vorn::copy_text(c.exe_dir, vorn::kFieldCap, "\\SRC");
-  vorn::copy_text(c.edit, vorn::kFieldCap, "SE3");
-  vorn::copy_text(c.eop1, vorn::kFieldCap, "-T4");
+  set_text(c.home_drive, "C:");
+  set_text(c.home_dir, "\\LSIC86");
+  set_text(c.config_path, "C:\\LSIC86\\VORN.CFG");
+  set_text(c.surc, "C:\\SRC");
+  set_text(c.src_drive, "C:");
+  set_text(c.src_dir, "\\SRC");
+  set_text(c.exec, "C:\\SRC");
+  set_text(c.exe_drive, "C:");
+  set_text(c.exe_dir, "\\SRC");
+  set_text(c.edit, "SE3");
+  set_text(c.eop1, "-T4");
+  set_text(c.eop2, "-T8");
+  c.back = 1;
+  c.jump = 0;
   vorn::copy_text(s.ml.scratch_path, vorn::kFieldCap, "C:\\SRC\\VORN.TMP");
 }
 
-void RefFixture::TearDown() {
+void SessionFixture::TearDown() {
   dos::set_command_runner({});
   dos::con::reset_hooks();
   std::error_code ec;
   fs::remove_all(machine, ec);
 }
 
-std::string RefFixture::host(const std::string& dos_path) const {
+void SessionFixture::set_text(char* field, const char* value) {
+  std::size_t cap = vorn::kFieldCap;
+  if (field == s.cfg.src_drive || field == s.cfg.home_drive || field == s.cfg.exe_drive) cap = vorn::kDriveCap;
+  vorn::copy_text(field, cap, value);
+}
+
+std::string SessionFixture::host(const std::string& dos_path) const {
   std::string p = machine + "/" + dos_path.substr(0, 1) + "/";
   for (char ch : dos_path.substr(3)) p += ch == '\\' ? '/' : ch;
   return p;
 }
 
-void RefFixture::write_host(const std::string& dos_path, const std::string& bytes) const {
+void SessionFixture::write_host(const std::string& dos_path, const std::string& bytes) const {
   std::ofstream(host(dos_path), std::ios::binary) << bytes;
 }
 
-std::string RefFixture::read_host(const std::string& dos_path) const {
+std::string SessionFixture::read_host(const std::string& dos_path) const {
   std::ifstream in(host(dos_path), std::ios::binary);
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
 
-bool RefFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
+bool SessionFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
 
-void RefFixture::set_entries(const std::vector<std::string>& names, int selected) {
+void SessionFixture::set_entries(const std::vector<std::string>& names, int selected) {
   s.ft.entry_count = 0;
   for (const std::string& n : names) {
     ++s.ft.entry_count;
@@ -96,12 +106,7 @@ void RefFixture::set_entries(const std::vector<std::string>& names, int selected
   s.ml.resume_index = static_cast<std::int16_t>(selected);
 }
 
-void RefFixture::keys(const std::string& bytes) {
-  keys_ = bytes;
-  key_pos_ = 0;
-}
-
-bool RefFixture::ends_vorn(const std::function<void()>& op) {
+bool SessionFixture::ends_vorn(const std::function<void()>& op) {
   try {
     op();
   } catch (const vorn::VornExit&) {
@@ -110,4 +115,4 @@ bool RefFixture::ends_vorn(const std::function<void()>& op) {
   return false;
 }
 
-}  // namespace reftest
+}  // namespace vt
