@@ -33,20 +33,15 @@ void draw_clock(const dos::DateTime& t) {
   out("\x1b[>1h");
 }
 
-// The byte after a prefix: waits as long as it takes.
-int next_byte() {
-  for (;;) {
-    int b = dos::con::read_byte(-1);
-    if (b != kNoByte) return b;
-  }
-}
-
 }  // namespace
 
 KeyCode get_key_with_clock(Session& s) {
   cursor_off(s.con);
   // Nothing shown yet: the clock is drawn at once, whatever the second.
   int last_second = kNoSecondShown;
+  // An escape or NUL byte read and waiting for the byte it prefixes; the
+  // clock keeps running meanwhile.
+  int prefix = kNoByte;
   for (;;) {
     dos::DateTime t = dos::now();
     if (t.second != last_second) {
@@ -60,10 +55,11 @@ KeyCode get_key_with_clock(Session& s) {
     if (b == kEndOfInput) {
       // No key will ever come: Ctrl-C, which every mode takes as quit.
       key = kKeyCtrlC;
+    } else if (prefix != kNoByte) {
+      key = static_cast<KeyCode>((prefix == 0x1B ? 0x100 : 0x200) + b);
     } else if (b == 0x1B || b == 0) {
-      int second = next_byte();
-      key = second == kEndOfInput ? static_cast<KeyCode>(kKeyCtrlC)
-                                  : static_cast<KeyCode>((b == 0x1B ? 0x100 : 0x200) + second);
+      prefix = b;
+      continue;
     } else {
       key = static_cast<KeyCode>(b);
     }

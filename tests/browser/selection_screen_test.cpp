@@ -3,10 +3,12 @@
 // clock, and a list with nothing in it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "browser/browser.h"
+#include "machine/console_io.h"
 #include "spine_fixture.h"
 
 namespace {
@@ -245,6 +247,35 @@ TEST_F(SelectionScreen, TheClockShowsTheTimeAtTheBottomLeft) {
   }
   // The clock goes out with its two positions and the key-line sequence.
   EXPECT_NE(screen_bytes.find("\x1b[7;47m\x1b[24;1H\x1b[24;1H10:20:00\x1b[>1h"), std::string::npos);
+}
+
+// The clock keeps running while the byte after an escape or NUL prefix is
+// awaited (a lone Esc must not stop it), and the two bytes still make one key.
+TEST_F(SelectionScreen, TheClockRunsWhileAPrefixAwaitsItsByte) {
+  for (int prefix : {0x1B, 0x00}) {
+    SCOPED_TRACE(prefix);
+    sources(3, 1);
+    clock.second = 30;
+    // -1: no byte within the wait, during which a second passes.
+    std::vector<int> feed = {prefix, -1, 'q', 'q'};
+    std::size_t next = 0;
+    std::string before_prefixed;  // the screen when the prefixed byte is read
+    dos::con::set_key_source([&](int) -> int {
+      if (next >= feed.size()) throw std::runtime_error("the screen still waits for keys");
+      if (next == 2) before_prefixed = screen_bytes;
+      int b = feed[next++];
+      if (b == -1) ++clock.second;
+      return b;
+    });
+    s.ml.command_code = 0;
+    s.ls.page_drawn = 0;
+    clear_screen_log();
+    ASSERT_EQ(run([this] { vorn::select_command(s); }), -1);
+    // The prefixed "q" was a key of its own (no command); the second quit.
+    EXPECT_EQ(next, feed.size());
+    EXPECT_EQ(s.ml.command_code, vorn::kCmdQuit);
+    EXPECT_NE(before_prefixed.find("10:20:31"), std::string::npos);
+  }
 }
 
 TEST_F(SelectionScreen, AnEmptyListOffersOnlyWhatNeedsNoEntry) {
