@@ -47,6 +47,8 @@ std::int16_t edit_line(Console& c, int column, int row, int colour, char* text, 
   std::size_t n = std::strlen(text);
   std::size_t k = 0;
   std::int16_t result = 0;
+  bool after_lead = false;      // the byte just inserted began a double-byte character
+  bool refusing_trail = false;  // the first byte of this character was refused
   move_to(row, column);
   set_attr(0, 30 + colour);
   out(text);
@@ -54,6 +56,9 @@ std::int16_t edit_line(Console& c, int column, int row, int colour, char* text, 
     show_field(c, column, row, text);
     move_to(row, column + static_cast<int>(k));
     const KeyCode key = get_key();
+    const bool trail_expected = after_lead;  // this key is the second byte of a character
+    const bool drop_this = refusing_trail;   // ... whose first byte was refused
+    after_lead = refusing_trail = false;
     if (key == kKeyReturn) break;
     // No more keys will come: end as HOME does rather than wait forever.
     if (is_home_key(key) || (key == kKeyCtrlC && input_ended())) {
@@ -82,8 +87,15 @@ std::int16_t edit_line(Console& c, int column, int row, int colour, char* text, 
     }
     if (key < 0x20 || key >= 0x100) continue;
     // A full field refuses further bytes instead of running past the
-    // caller's buffer.
-    if (n >= capacity) continue;
+    // caller's buffer; a double-byte character goes in whole or not at all,
+    // so the byte after a refused first byte is refused with it.
+    if (drop_this) continue;
+    const bool lead = !trail_expected && ((key >= 0x81 && key <= 0x9F) || (key >= 0xE0 && key <= 0xFC));
+    if (n >= capacity || (lead && n + 2 > capacity)) {
+      refusing_trail = lead;
+      continue;
+    }
+    after_lead = lead;
     std::memmove(text + k + 1, text + k, n - k + 1);
     text[k] = static_cast<char>(key);
     move_to(row, column);

@@ -71,6 +71,32 @@ TEST_F(ConsoleTest, EditLineRefusesBytesBeyondTheCapacity) {
   EXPECT_STREQ(buffer, "XdAB");
 }
 
+TEST_F(ConsoleTest, EditLineTakesADoubleByteCharacterWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    const char* start;
+    std::string keys;
+    const char* text;
+  } cases[] = {
+      // One byte free: the character (and only it) is refused; "x" still fits.
+      {"one byte free", "ABC", "\x82\xa0x\r", "xABC"},
+      // Two bytes free: it goes in, even with a second byte in the lead range.
+      {"two bytes free", "AB", "\x82\x9f\r", "\x82\x9f" "AB"},
+      {"full field", "ABCD", "\x83\x5c\r", "ABCD"},
+  };
+  for (const auto& c : cases) {
+    char text[8];
+    std::memset(text, '#', sizeof text);
+    std::strcpy(text, c.start);
+    Console con;
+    keys(c.keys);
+    edit_line(con, 1, 1, 7, text, 4);
+    EXPECT_STREQ(text, c.text) << c.name;
+    EXPECT_EQ(keys_left(), 0u) << c.name;
+    take();
+  }
+}
+
 TEST_F(ConsoleTest, EditLineEndsAtEndOfInput) {
   // The key stream runs out while the field is open: the editor ends as with
   // HOME instead of reading Ctrl-C for ever; a typed Ctrl-C is still ignored.
