@@ -37,8 +37,12 @@ void do_new_source(Session& s) {
 
 void do_edit(Session& s) {
   if (s.cfg.cursor_index < s.ft.first_file_index) {
+    char before[kFieldCap + 1];
+    copy_text(before, kFieldCap, s.cfg.surc);
     change_directory(s);
-    s.ml.resume_index = 1;
+    // A refused change (a path too deep for the source directory) lists
+    // the same directory again: the selection stays where it was.
+    s.ml.resume_index = std::strcmp(before, s.cfg.surc) == 0 ? s.cfg.cursor_index : 1;
   } else {
     edit_selected_source(s);
     s.ml.resume_index = s.cfg.cursor_index;

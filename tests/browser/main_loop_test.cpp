@@ -112,6 +112,19 @@ TEST_F(MainLoop, DirectoryEntriesChangeTheSourceDirectory) {
   EXPECT_TRUE(cfg_has("surc=D:\\"));
 }
 
+TEST_F(MainLoop, ARefusedDirectoryChangeKeepsTheSelection) {
+  // 29 characters; with "\DDD" the source directory would pass 31.
+  const std::string deep = "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC";
+  make_dir(deep + "\\DDD");
+  std::string config = spinetest::kStandardConfig;
+  config.replace(config.find("C:\\LSIC86\\SOURCE\r\n"), 16, deep);
+  // <.> <..> <DDD>: E on <DDD>, the message, then quit.
+  EXPECT_EQ(vorn("zze q", config), 1);
+  EXPECT_NE(screen_bytes.find("［ディレクトリが深すぎて移動できません！］"), std::string::npos);
+  EXPECT_TRUE(cfg_has("surc=" + deep));
+  EXPECT_NE(cfg().find("optn=\r\n3\r\n"), std::string::npos);
+}
+
 TEST_F(MainLoop, ChangeDirectoryForms) {
   struct Case {
     std::string surc, entry, result;
