@@ -14,6 +14,8 @@ namespace standin {
 
 const char* const kConsoleRuntimeSource = R"RUNTIME(
 #define _GNU_SOURCE
+/* freopen below must keep its own name, whatever a compile adds with -D. */
+#undef _FILE_OFFSET_BITS
 #include <errno.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -175,6 +177,9 @@ static ssize_t lcc_keys_read(void *cookie, char *buf, size_t size)
     return (ssize_t)size;
 }
 
+static FILE *lcc_keys_stream = NULL;  /* the converting stdin */
+static FILE *lcc_keys_plain = NULL;   /* the C library's own */
+
 static void lcc_keys_start(void)
 {
     cookie_io_functions_t io;
@@ -188,7 +193,23 @@ static void lcc_keys_start(void)
     /* Line-buffered as a terminal's stdin is: a prompt written without a
        line end is shown before the program waits. */
     setvbuf(f, NULL, _IOLBF, BUFSIZ);
+    /* fileno(stdin) still names the terminal (isatty, tcsetattr). */
+    f->_fileno = 0;
+    lcc_keys_plain = stdin;
+    lcc_keys_stream = f;
     stdin = f;
+}
+
+/* A program that points stdin elsewhere gets the C library's own stream
+   back for it: a converting stream cannot be reopened on a file. */
+FILE *freopen(const char *name, const char *mode, FILE *stream)
+{
+    if (stream != NULL && stream == lcc_keys_stream) {
+        lcc_keys_stream = NULL;
+        stdin = lcc_keys_plain;
+        stream = lcc_keys_plain;
+    }
+    return freopen64(name, mode, stream);
 }
 
 static void lcc_console_end(void)

@@ -95,18 +95,28 @@ TEST_F(InTempDir, ProgramsShowShiftJisOnAUtf8TerminalAndWriteItElsewhere) {
 }
 
 TEST_F(InTempDir, TypedTextReachesProgramsInShiftJis) {
-  // The program asks without a line end, reads a line and shows its bytes.
+  // The program asks without a line end, reads a line and shows its bytes;
+  // then it points stdin at a file, as some programs do, and reads that.
+  vt::write_file(path("IN.TXT"), "from the file\n");
   vt::write_file(path("ASK.C"),
                  "#include <stdio.h>\n"
+                 "#include <unistd.h>\n"
                  "int main(void)\n"
                  "{\n"
                  "    char line[64];\n"
                  "    int i;\n"
+                 "    printf(\"terminal=%d \", isatty(fileno(stdin)));\n"
                  "    printf(\"名前: \");\n"
                  "    if (!fgets(line, sizeof line, stdin)) return 1;\n"
                  "    printf(\"[\");\n"
                  "    for (i = 0; line[i]; i++) printf(\"%02x \", (unsigned char)line[i]);\n"
                  "    printf(\"]\\n\");\n"
+                 // Keeps the terminal open past the freopen, as a program the command
+                 // processor starts has it on its other descriptors: the test's
+                 // terminal would otherwise hang up before the program's end.
+                 "    (void)dup(0);\n"
+                 "    if (!freopen(\"IN.TXT\", \"r\", stdin) || !fgets(line, sizeof line, stdin)) return 2;\n"
+                 "    printf(\"<%s>\\n\", line);\n"
                  "    return 0;\n"
                  "}\n");
   ASSERT_EQ(lcc({"-o", path("ASK.EXE"), path("ASK.C")}).status, 0);
@@ -122,11 +132,13 @@ TEST_F(InTempDir, TypedTextReachesProgramsInShiftJis) {
       {"C", "名前: ", "[e3 83 86 e3 82 b9 e3 83 88 f0 9f 98 80 78 0a ]"},
   };
   for (const Case& c : cases) {
-    vt::PtyDriver p({path("ASK.EXE")}, {{"LANG", c.lang}});
+    vt::PtyDriver p({path("ASK.EXE")}, {{"LANG", c.lang}}, d_);
     ASSERT_TRUE(p.wait_output(c.prompt)) << c.lang << ": the prompt comes before the program waits";
     p.send(typed + "\r");
-    EXPECT_EQ(p.wait_exit(), 0) << c.lang;
+    EXPECT_EQ(p.wait_exit(), 0) << c.lang << ": " << p.output();
+    EXPECT_NE(p.output().find("terminal=1 "), std::string::npos) << c.lang << ": " << p.output();
     EXPECT_NE(p.output().find(c.bytes), std::string::npos) << c.lang << ": " << p.output();
+    EXPECT_NE(p.output().find("<from the file\r\n>"), std::string::npos) << c.lang << ": " << p.output();
   }
 }
 
