@@ -66,14 +66,16 @@ int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
     return 1;
   }
   if (!go_home()) return 1;
-  // A job left from before this launcher started (a launcher that was
-  // killed) is stale: were VORN to quit now, it would be taken for VORN's.
-  remove_if_present(kJobFile);
   remove_if_present(kRunningJob);
   const TerminalModes terminal;
 
   for (;;) {
     if (!go_home()) return 1;
+    // Only a JOB.BAT that this start of VORN writes is its job. One that is
+    // there already (left by a launcher that was killed, or written by the
+    // last job or at the shell) would be taken for VORN's after a quit,
+    // since a quit leaves an existing JOB.BAT alone.
+    remove_if_present(kJobFile);
     std::string home = dos::host_path(kHomeDir);
     int status = dos::spawn(vorn_program, {vorn_program}, home);
     terminal.restore_after(status);

@@ -184,6 +184,16 @@ TEST_F(Cycle, AJobRunsOnceAndAQuitRunsNoStaleJob) {
   EXPECT_FALSE(lt::exists(lsic("JOBRUN.BAT")));
 }
 
+TEST_F(Cycle, AJobBatWrittenByTheJobItselfIsNotRunAfterAQuit) {
+  vt::write_file(m_ + "/C/NEXT.BAT", lt::dos_lines({"ECHO ran>C:\\RAN.TXT"}));
+  job_for_start(1, lt::dos_lines({"ECHO OFF", "COPY C:\\NEXT.BAT C:\\LSIC86\\JOB.BAT >NUL", "EXIT"}));
+  vt::PtyDriver p = launch();
+  EXPECT_EQ(p.wait_exit(), 1);
+  EXPECT_EQ(starts(), 2);  // the job, then a quit
+  EXPECT_FALSE(lt::exists(m_ + "/C/RAN.TXT"));
+  EXPECT_FALSE(lt::exists(lsic("JOB.BAT")));
+}
+
 TEST_F(Cycle, AJobLeftByAVornThatWasKilledIsNotRun) {
   lt::write_script(work_ + "/killed",
                    "printf 'ECHO OFF\\r\\nECHO ran>C:\\\\RAN.TXT\\r\\n' > JOB.BAT\n"
