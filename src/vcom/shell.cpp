@@ -98,17 +98,17 @@ void Shell::error_about(std::string_view subject, std::string_view message) {
 BatchFrame* Shell::current_batch() { return batches_.empty() ? nullptr : batches_.back().get(); }
 
 std::string Shell::prompt() const {
-  std::string spec = dos::get_env("PROMPT");
-  if (spec.empty()) spec = "$P$G";
+  std::string prompt_format = dos::get_env("PROMPT");
+  if (prompt_format.empty()) prompt_format = "$P$G";
   std::string out;
-  for (std::size_t i = 0; i < spec.size();) {
-    std::size_t n = char_len(spec, i);
-    if (n != 1 || spec[i] != '$' || i + 1 >= spec.size()) {
-      out.append(spec, i, n);
+  for (std::size_t i = 0; i < prompt_format.size();) {
+    std::size_t n = char_len(prompt_format, i);
+    if (n != 1 || prompt_format[i] != '$' || i + 1 >= prompt_format.size()) {
+      out.append(prompt_format, i, n);
       i += n;
       continue;
     }
-    char c = spec[i + 1];
+    char c = prompt_format[i + 1];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     switch (c) {
       case 'P': out += dos::current_path(); break;
