@@ -1,81 +1,17 @@
 #include "build_fixture.h"
 
-#include <stdlib.h>
-
 #include <cstring>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "build/build.h"
-#include "machine/console_io.h"
-#include "machine/machine.h"
-
-namespace fs = std::filesystem;
+#include "console/console.h"
 
 namespace buildtest {
 
 void BuildFixture::SetUp() {
-  char tmpl[] = "/tmp/vorn-build-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  machine = tmpl;
-  for (const char* d : {"C/LSIC86/BIN", "C/SRC", "C/EXE", "D"}) fs::create_directories(machine + "/" + d);
-  std::ofstream(machine + "/machine.cfg") << "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\LSIC86\\BIN\n";
-  dos::open_machine(machine);
-  dos::set_current_drive(3);
-  ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);
-
-  dos::set_command_runner([this](const std::string& line) {
-    commands.push_back(line);
-    return 0;
-  });
-  dos::con::set_key_source([this](int) -> int {
-    if (key_pos_ >= keys_.size()) return -2;
-    return static_cast<unsigned char>(keys_[key_pos_++]);
-  });
-  dos::con::set_screen_sink([this](const char* p, std::size_t n) {
-    screen_bytes.append(p, n);
-    screen.feed(std::string_view(p, n));
-  });
-
-  vorn::Config& c = s.cfg;
-  vorn::copy_text(c.kisyu, vorn::kKisyuCap, "DOS/V");
-  s.con.machine_type = vorn::kDOSV;
-  vorn::copy_text(c.home_drive, vorn::kDriveCap, "C:");
-  vorn::copy_text(c.home_dir, vorn::kFieldCap, "\\LSIC86");
-  vorn::copy_text(c.config_path, vorn::kFieldCap, "C:\\LSIC86\\VORN.CFG");
-  vorn::copy_text(c.edit, vorn::kFieldCap, "SE3");
-  vorn::copy_text(c.eop1, vorn::kFieldCap, "-T4");
+  SessionFixture::SetUp();
   set_source_dir("C:", "\\SRC");
   set_exe_dir("C:", "\\EXE");
 }
-
-void BuildFixture::TearDown() {
-  dos::set_command_runner({});
-  dos::con::reset_hooks();
-  std::error_code ec;
-  fs::remove_all(machine, ec);
-}
-
-std::string BuildFixture::host(const std::string& dos_path) const {
-  std::string p = machine + "/" + dos_path.substr(0, 1) + "/";
-  for (char ch : dos_path.substr(3)) p += ch == '\\' ? '/' : ch;
-  return p;
-}
-
-void BuildFixture::write_host(const std::string& dos_path, const std::string& bytes) const {
-  std::ofstream(host(dos_path), std::ios::binary) << bytes;
-}
-
-std::string BuildFixture::read_host(const std::string& dos_path) const {
-  std::ifstream in(host(dos_path), std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-bool BuildFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
 
 void BuildFixture::set_entries(const std::vector<std::string>& names, int selected) {
   s.ft = vorn::FileTable{};
