@@ -101,14 +101,20 @@ void build_assembler_source(Job& j, const Session& s) {
         exe_extension(s), c.src_drive, c.src_dir, base, c.src_drive, c.src_dir);
 }
 
+// Where the preprocessors' output is copied: the source directory, and for a
+// root "\" rather than nothing, since "COPY X.A86 C:" copies onto C:'s current
+// directory (\LSIC86\BIN, the file itself) and the DEL after it would remove
+// the only copy.
+const char* copy_dir(const Config& c) { return c.src_dir[0] != '\0' ? c.src_dir : "\\"; }
+
 void build_rpp_source(Job& j, const Session& s) {
   const Config& c = s.cfg;
   const char* base = s.ml.base_name;
   j.add("ECHO  [\033[33m%s.A86\033[37m] を出力します", base);
   j.add("%s", kHyphens);
   j.add("RPP /W %s %s%s\\%s.RA >%s%s\\ERR.TXT", c.cpop, c.src_drive, c.src_dir, base, c.src_drive, c.src_dir);
-  j.add("IF EXIST %s.A86 COPY %s.A86 %s%s >NUL", base, base, c.src_drive, c.src_dir);
-  j.add("IF EXIST %s.ERR COPY %s.ERR %s%s >NUL", base, base, c.src_drive, c.src_dir);
+  j.add("IF EXIST %s.A86 COPY %s.A86 %s%s >NUL", base, base, c.src_drive, copy_dir(c));
+  j.add("IF EXIST %s.ERR COPY %s.ERR %s%s >NUL", base, base, c.src_drive, copy_dir(c));
   j.add("IF EXIST %s.A86 DEL %s.A86", base, base);
   j.add("IF EXIST %s.ERR DEL %s.ERR", base, base);
 }
@@ -120,9 +126,9 @@ void build_sapp_source(Job& j, const Session& s) {
   j.add("%s", kHyphens);
   j.add("SAPP /O /W %s %s%s\\%s.SA >%s%s\\ERR.TXT", c.cpop, c.src_drive, c.src_dir, base, c.src_drive,
         c.src_dir);
-  j.add("IF EXIST %s.ASM COPY %s.ASM %s%s >NUL", base, base, c.src_drive, c.src_dir);
-  j.add("IF EXIST SAPPHEAD.INC COPY SAPPHEAD.INC %s%s >NUL", c.src_drive, c.src_dir);
-  j.add("IF EXIST %s.ERR COPY %s.ERR %s%s >NUL", base, base, c.src_drive, c.src_dir);
+  j.add("IF EXIST %s.ASM COPY %s.ASM %s%s >NUL", base, base, c.src_drive, copy_dir(c));
+  j.add("IF EXIST SAPPHEAD.INC COPY SAPPHEAD.INC %s%s >NUL", c.src_drive, copy_dir(c));
+  j.add("IF EXIST %s.ERR COPY %s.ERR %s%s >NUL", base, base, c.src_drive, copy_dir(c));
   j.add("IF EXIST %s.ASM DEL %s.ASM", base, base);
   j.add("IF EXIST SAPPHEAD.INC DEL SAPPHEAD.INC");
   j.add("IF EXIST %s.ERR DEL %s.ERR", base, base);

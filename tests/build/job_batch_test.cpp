@@ -131,6 +131,18 @@ TEST_F(MainModeJobs, EveryKindAndRunForm) {
               "IF EXIST PROG.ERR COPY PROG.ERR C:\\SRC >NUL", "IF EXIST PROG.A86 DEL PROG.A86",
               "IF EXIST PROG.ERR DEL PROG.ERR"},
              footer("C:\\SRC")})},
+      {"RPP source in a root source directory: its output is copied to the root",
+       [](BuildFixture& f, vorn::Session& s) {
+         select(f, s, "PROG.RA");
+         vorn::copy_text(s.cfg.src_dir, vorn::kFieldCap, "");
+       },
+       vorn::kCmdBuild,
+       join({header("C:"),
+             {"ECHO  [" + kEsc + "[33mPROG.A86" + kEsc + "[37m] を出力します", kHyphens,
+              "RPP /W  C:\\PROG.RA >C:\\ERR.TXT", "IF EXIST PROG.A86 COPY PROG.A86 C:\\ >NUL",
+              "IF EXIST PROG.ERR COPY PROG.ERR C:\\ >NUL", "IF EXIST PROG.A86 DEL PROG.A86",
+              "IF EXIST PROG.ERR DEL PROG.ERR"},
+             footer("C:")})},
       {"SAPP source",
        [](BuildFixture& f, vorn::Session& s) { select(f, s, "PROG.SA"); },
        vorn::kCmdBuild,
