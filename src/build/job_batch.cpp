@@ -77,12 +77,19 @@ void lcc_check(Job& j, const Config& c) {
   j.add("IF NOT EXIST LCC.EXE ECHO %s%s\\BINに[LCC.EXE] が有りません！", c.home_drive, c.home_dir);
 }
 
-void build_c_source(Job& j, const Session& s) {
-  const Config& c = s.cfg;
-  const char* base = s.ml.base_name;
+// The produce notice C and assembler sources share (an assembler program
+// linked as COM is announced as .EXE all the same), its hyphen line and the
+// LCC.EXE check.
+void exe_notice(Job& j, const Config& c, const char* base) {
   j.add("ECHO  \033[33m%s\033[37m に[\033[33m%s.EXE\033[37m] を出力します", c.exec, base);
   j.add("%s", kHyphens);
   lcc_check(j, c);
+}
+
+void build_c_source(Job& j, const Session& s) {
+  const Config& c = s.cfg;
+  const char* base = s.ml.base_name;
+  exe_notice(j, c, base);
   j.add("LCC -o %s%s\\%s.EXE %s%s\\%s >%s%s\\ERR.TXT", c.exe_drive, c.exe_dir, base, c.src_drive, c.src_dir,
         s.selected_name(), c.src_drive, c.src_dir);
 }
@@ -92,9 +99,7 @@ void build_c_source(Job& j, const Session& s) {
 void build_assembler_source(Job& j, const Session& s) {
   const Config& c = s.cfg;
   const char* base = s.ml.base_name;
-  j.add("ECHO  \033[33m%s\033[37m に[\033[33m%s.EXE\033[37m] を出力します", c.exec, base);
-  j.add("%s", kHyphens);
-  lcc_check(j, c);
+  exe_notice(j, c, base);
   j.add("LCC -c %s%s\\%s.OBJ %s%s\\%s >%s%s\\ERR.TXT", c.src_drive, c.src_dir, base, c.src_drive, c.src_dir,
         s.selected_name(), c.src_drive, c.src_dir);
   j.add("LLD %s -o %s%s\\%s.%s %s%s\\%s.OBJ >>%s%s\\ERR.TXT", c.ldop, c.exe_drive, c.exe_dir, base,
