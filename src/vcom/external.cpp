@@ -3,7 +3,8 @@
 // path given). A .COM/.EXE that is a host executable (ELF or "#!") is
 // started with an argument vector, never through a shell, in the host folder
 // of the DOS current directory; arguments naming DOS paths become host paths
-// so that host programs can open them. A real DOS binary cannot run here.
+// so that host programs can open them. A real DOS binary (a .COM, an MZ
+// .EXE) runs on the machine's own CPU.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dosrun/dosrun.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
 #include "vcom/commands.h"
@@ -224,6 +226,27 @@ void run_host(Shell& sh, const std::string& host, const std::string& argv0, cons
   sh.errorlevel = rc;
 }
 
+// A real DOS program runs on the machine's CPU; its exit code is the
+// ERRORLEVEL. A build without the CPU says so, and how to get it.
+void run_dos(Shell& sh, const Found& f, const std::string& rest, const Io& io) {
+  if (!dosrun::available()) {
+    std::string m(f.dos);
+    m += " ";
+    m += msg::kDosProgram;
+    sh.error(m);
+    sh.error(dosrun::how_to_enable());
+    return;
+  }
+  console_flush();
+  dosrun::Launch launch;
+  launch.dos_path = f.dos;
+  launch.host_path = f.host;
+  launch.tail = rest;
+  launch.in_fd = io.in_fd;
+  launch.out_fd = io.out_fd;
+  sh.errorlevel = dosrun::run(launch);
+}
+
 }  // namespace
 
 void run_external(Shell& sh, std::string_view text, const Io& io, bool called) {
@@ -239,13 +262,9 @@ void run_external(Shell& sh, std::string_view text, const Io& io, bool called) {
       case Kind::kHost:
         run_host(sh, f.host, f.dos, rest, io);
         return;
-      case Kind::kDos: {
-        std::string m(f.dos);
-        m += " ";
-        m += msg::kDosProgram;
-        sh.error(m);
+      case Kind::kDos:
+        run_dos(sh, f, rest, io);
         return;
-      }
       case Kind::kUnreadable:
         sh.error_about(f.dos, msg::kAccessDenied);
         return;

@@ -1,0 +1,343 @@
+// The CPU: Unicorn's 16-bit x86 core runs the program; every INT whose
+// vector is still the machine's own comes here and is served by the DOS and
+// BIOS services of this library, an INT the program took over goes to its
+// handler as on a real PC. The program runs in slices of a few dozen
+// milliseconds; between slices the BIOS tick count moves on, the console's
+// output is flushed and Ctrl-C is looked for, so that no program can hold
+// the machine forever.
+#include <unicorn/unicorn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "dosrun/internal.h"
+#include "machine/console_io.h"
+
+namespace dosrun {
+
+bool available() { return true; }
+const char* how_to_enable() { return ""; }
+
+namespace detail {
+
+namespace {
+
+constexpr std::uint64_t kSliceMicros = 50000;
+// An address no program executes (in the 64 KB above 1 MB): the CPU runs
+// until a service or the slice's end stops it.
+constexpr std::uint64_t kNowhere = 0x10FFF0;
+
+const int kRegIds[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
+                       UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_SP, UC_X86_REG_DS, UC_X86_REG_ES,
+                       UC_X86_REG_SS, UC_X86_REG_CS, UC_X86_REG_IP, UC_X86_REG_EFLAGS};
+constexpr int kRegCount = sizeof kRegIds / sizeof kRegIds[0];
+
+std::uint16_t* reg_field(Regs& r, int i) {
+  std::uint16_t* f[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.si, &r.di, &r.bp,
+                        &r.sp, &r.ds, &r.es, &r.ss, &r.cs, &r.ip};
+  return i < 13 ? f[i] : nullptr;
+}
+
+void read_regs(uc_engine* uc, Regs& r) {
+  for (int i = 0; i < kRegCount; ++i) {
+    std::uint64_t v = 0;
+    uc_reg_read(uc, kRegIds[i], &v);
+    if (std::uint16_t* f = reg_field(r, i)) *f = static_cast<std::uint16_t>(v);
+    else r.flags = static_cast<std::uint32_t>(v);
+  }
+}
+
+void write_regs(uc_engine* uc, const Regs& now, const Regs& before) {
+  Regs a = now, b = before;
+  for (int i = 0; i < kRegCount; ++i) {
+    std::uint16_t* fa = reg_field(a, i);
+    std::uint16_t* fb = reg_field(b, i);
+    if (fa) {
+      if (*fa == *fb) continue;
+      std::uint64_t v = *fa;
+      uc_reg_write(uc, kRegIds[i], &v);
+    } else if (a.flags != b.flags) {
+      std::uint64_t v = a.flags;
+      uc_reg_write(uc, kRegIds[i], &v);
+    }
+  }
+}
+
+struct Cpu {
+  uc_engine* uc = nullptr;
+  Machine* m = nullptr;
+  std::uint8_t* memory = nullptr;
+  ~Cpu() {
+    if (uc) uc_close(uc);
+    std::free(memory);
+  }
+};
+
+void push16(Machine& m, Regs& r, std::uint16_t v) {
+  r.sp = static_cast<std::uint16_t>(r.sp - 2);
+  m.mem.setw(Memory::lin(r.ss, r.sp), v);
+}
+
+// The machine's own service for interrupt N.
+void serve(Machine& m, std::uint8_t n, Regs& r) {
+  switch (n) {
+    case 0x00:
+      m.stop("divide error at " + hex4(r.cs) + ":" + hex4(r.ip));
+      return;
+    case 0x01: case 0x03: case 0x04:  // debug, breakpoint, overflow: nothing listens
+    case 0x05: case 0x08: case 0x1B: case 0x1C: case 0x22: case 0x28: case 0x2A:
+    case 0x2F:  // the multiplex: nothing is installed, AL stays 0
+      return;
+    case 0x20:
+      int20(m, r);
+      return;
+    case 0x21:
+      int21(m, r);
+      return;
+    case 0x23:  // Ctrl-C's default: the program ends
+      m.terminate(0, 1, r);
+      return;
+    case 0x24:  // a critical error is failed
+      r.set_al(3);
+      return;
+    case 0x27:  // ends, staying resident: here it simply ends
+      m.terminate(0, 3, r);
+      return;
+    case 0x29: {
+      char c = static_cast<char>(r.al());
+      console_out(m, std::string_view(&c, 1));
+      return;
+    }
+    case 0x33:  // no mouse
+      if (r.ax == 0) r.bx = 0;
+      return;
+    default:
+      bios_int(m, n, r);
+      return;
+  }
+}
+
+void on_interrupt(uc_engine* uc, std::uint32_t intno, void* user) {
+  Cpu& c = *static_cast<Cpu*>(user);
+  Machine& m = *c.m;
+  Regs r;
+  read_regs(uc, r);
+  Regs before = r;
+  auto n = static_cast<std::uint8_t>(intno);
+  std::uint16_t voff = m.mem.w(n * 4u), vseg = m.mem.w(n * 4u + 2);
+  if (vseg != kBiosSeg || voff != n) {
+    // The program's own handler, entered the way the CPU enters it.
+    push16(m, r, static_cast<std::uint16_t>(r.flags));
+    push16(m, r, r.cs);
+    push16(m, r, r.ip);
+    r.flags &= ~(kInterrupt | kTrap);
+    r.cs = vseg;
+    r.ip = voff;
+  } else {
+    serve(m, n, r);
+  }
+  write_regs(uc, r, before);
+  if (m.finished || r.cs != before.cs || r.ip != before.ip) uc_emu_stop(uc);
+}
+
+// A program that chained to a vector it saved reaches the stub itself: the
+// service runs, and the stub's IRET returns the service's flags.
+void on_stub(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
+  Cpu& c = *static_cast<Cpu*>(user);
+  Machine& m = *c.m;
+  auto n = static_cast<std::uint8_t>(address - Memory::lin(kBiosSeg, 0));
+  Regs r;
+  read_regs(uc, r);
+  Regs before = r;
+  std::uint16_t at_ip = r.ip;
+  serve(m, n, r);
+  if (m.finished) {
+    uc_emu_stop(uc);
+    return;
+  }
+  if (r.cs == kBiosSeg && r.ip == at_ip) {
+    std::uint32_t saved = Memory::lin(r.ss, static_cast<std::uint16_t>(r.sp + 4));
+    std::uint16_t f = m.mem.w(saved);
+    const std::uint16_t result = kCarry | kZero;
+    m.mem.setw(saved, (f & ~result) | (r.flags & result));
+    write_regs(uc, r, before);
+    return;
+  }
+  // The service moved on to other code (EXEC, the end of a program).
+  write_regs(uc, r, before);
+  uc_emu_stop(uc);
+}
+
+bool on_unmapped(uc_engine* uc, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
+  Cpu& c = *static_cast<Cpu*>(user);
+  Regs r;
+  read_regs(uc, r);
+  std::string where = " at " + hex4(r.cs) + ":" + hex4(r.ip);
+  if (address >= kVideoStart && address < kVideoEnd) {
+    c.m->stop(std::string(type == UC_MEM_FETCH_UNMAPPED ? "running code in" : "direct access to") +
+              " video memory (" + hex4(static_cast<unsigned>(address >> 4) & 0xF000) + "h) is not available" + where);
+  } else {
+    c.m->stop("memory at " + hex4(static_cast<unsigned>(address >> 4)) + ":" +
+              hex4(static_cast<unsigned>(address & 0xF)) + " is not available" + where);
+  }
+  return false;
+}
+
+bool on_invalid(uc_engine* uc, void* user) {
+  Cpu& c = *static_cast<Cpu*>(user);
+  Regs r;
+  read_regs(uc, r);
+  std::uint32_t at = Memory::lin(r.cs, r.ip);
+  std::string bytes;
+  for (int i = 0; i < 3; ++i) bytes += (i ? " " : "") + hex2(c.m->mem.b(at + static_cast<std::uint32_t>(i)));
+  c.m->stop("the instruction " + bytes + " at " + hex4(r.cs) + ":" + hex4(r.ip) + " is not available");
+  return false;
+}
+
+// Port I/O: no device is there. A read of the video status port toggles its
+// retrace bits, so that a program waiting for a retrace goes on.
+std::uint32_t on_in(uc_engine*, std::uint32_t port, int, void*) {
+  static std::uint8_t retrace = 0;
+  if (port == 0x3DA || port == 0x3BA) return retrace ^= 0x09;
+  return 0xFF;
+}
+
+void on_out(uc_engine*, std::uint32_t, int, std::uint32_t, void*) {}
+
+double monotonic_seconds() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+void Machine::stop(const std::string& line) {
+  if (finished) return;
+  std::string text = program_name + ": " + line + "\r\n";
+  // The line is the machine's, not the program's: it goes to the screen
+  // even when standard output is redirected.
+  dos::con::write(text);
+  finished = true;
+  exit_code = kStopped;
+}
+
+std::uint32_t Machine::ticks() const {
+  constexpr std::uint32_t kTicksPerDay = 0x1800B0;
+  double elapsed = monotonic_seconds() - start_seconds;
+  return static_cast<std::uint32_t>(start_ticks + static_cast<std::uint64_t>(elapsed * 18.2065)) % kTicksPerDay;
+}
+
+namespace {
+
+void update_ticks(Machine& m) { m.mem.setw(0x46C, m.ticks() & 0xFFFF), m.mem.setw(0x46E, m.ticks() >> 16); }
+
+std::string program_name_of(const std::string& dos_path) {
+  std::size_t cut = dos_path.find_last_of("\\:");
+  return cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);
+}
+
+}  // namespace
+
+int run_program(const Launch& launch) {
+  Cpu cpu;
+  Machine m;
+  cpu.m = &m;
+  m.launch = &launch;
+  m.program_name = program_name_of(launch.dos_path);
+  cpu.memory = static_cast<std::uint8_t*>(std::aligned_alloc(4096, kMemBytes));
+  if (!cpu.memory) return kStopped;
+  m.mem.base = cpu.memory;
+
+  dos::con::init();
+  struct Restore {
+    ~Restore() {
+      dos::con::flush();
+      dos::con::suspend();
+    }
+  } restore_console;
+
+  if (uc_open(UC_ARCH_X86, UC_MODE_16, &cpu.uc) != UC_ERR_OK) {
+    m.stop("the CPU could not be started");
+    return m.exit_code;
+  }
+  uc_engine* uc = cpu.uc;
+  uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
+  uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
+  uc_hook h;
+  uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
+  std::uint64_t stubs = Memory::lin(kBiosSeg, 0);
+  uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(on_stub), &cpu, stubs, stubs + kStubCount - 1);
+  uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(on_unmapped), &cpu, 1, 0);
+  uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
+  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
+  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &cpu, 1, 0, UC_X86_INS_OUT);
+
+  init_machine(m);
+  m.code_changed = [uc](std::uint32_t begin, std::uint32_t end) {
+    if (end > begin) uc_ctl_remove_cache(uc, begin, end);
+  };
+  dos::DateTime t = dos::now();
+  m.start_ticks = static_cast<std::uint32_t>((t.hour * 3600 + t.minute * 60 + t.second) * 18.2065);
+  m.start_seconds = monotonic_seconds();
+  update_ticks(m);
+
+  LoadRequest req;
+  req.dos_path = launch.dos_path;
+  req.host_path = launch.host_path;
+  req.tail = launch.tail;
+  Regs start;
+  std::uint16_t psp = 0;
+  int err = load_program(m, req, start, psp);
+  if (err) {
+    m.stop(err == kErrNoMemory ? "the program does not fit in memory" : "the program cannot be loaded");
+    return m.exit_code;
+  }
+  m.psp = psp;
+  m.dta = (std::uint32_t(psp) << 16) | 0x80;
+  Regs zero;
+  zero.flags = 0;  // every register is written
+  zero.ax = ~start.ax, zero.bx = ~start.bx, zero.cx = ~start.cx, zero.dx = ~start.dx;
+  zero.si = ~start.si, zero.di = ~start.di, zero.bp = ~start.bp, zero.sp = ~start.sp;
+  zero.ds = ~start.ds, zero.es = ~start.es, zero.ss = ~start.ss, zero.cs = ~start.cs, zero.ip = ~start.ip;
+  write_regs(uc, start, zero);
+
+  while (!m.finished) {
+    Regs r;
+    read_regs(uc, r);
+    uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, kSliceMicros, 0);
+    if (m.finished) break;
+    if (e != UC_ERR_OK) {
+      read_regs(uc, r);
+      m.stop(std::string("the CPU stopped (") + uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));
+      break;
+    }
+    update_ticks(m);
+    dos::con::flush();
+    if (poll_ctrl_c(m)) {
+      std::uint16_t voff = m.mem.w(0x23 * 4), vseg = m.mem.w(0x23 * 4 + 2);
+      read_regs(uc, r);
+      Regs before = r;
+      console_out(m, "^C\r\n");
+      if (vseg == kBiosSeg && voff == 0x23) {
+        m.terminate(0, 1, r);
+      } else {
+        push16(m, r, static_cast<std::uint16_t>(r.flags));
+        push16(m, r, r.cs);
+        push16(m, r, r.ip);
+        r.cs = vseg;
+        r.ip = voff;
+      }
+      if (!m.finished) write_regs(uc, r, before);
+    }
+  }
+  return m.exit_code & 0xFF;
+}
+
+}  // namespace detail
+
+int run(const Launch& launch) { return detail::run_program(launch); }
+
+}  // namespace dosrun

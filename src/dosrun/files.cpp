@@ -1,0 +1,280 @@
+// Handles: every PSP holds a table of 20 bytes (or a larger one it asked
+// for) whose entries index the system file table; a child inherits its
+// parent's handles, so one open file can be behind handles of several
+// programs. The standard handles start as the console, or as the host
+// descriptors the command processor redirected them to.
+#include <unistd.h>
+
+#include "dosrun/internal.h"
+#include "machine/console_io.h"
+
+namespace dosrun::detail {
+
+std::uint16_t OpenFile::device_info() const {
+  switch (kind) {
+    case Kind::kConsole:
+      return 0x80D3;  // a device; standard input and output; special; not at end
+    case Kind::kNul:
+      return 0x8084;
+    case Kind::kPrinter:
+      return 0xA0C0;
+    case Kind::kFile:
+      break;
+  }
+  return static_cast<std::uint16_t>((drive & 0x3F) | (written ? 0 : 0x40));
+}
+
+std::uint32_t jft_address(const Memory& m, std::uint16_t psp) {
+  std::uint32_t p = Memory::lin(psp, 0);
+  return Memory::lin(m.w(p + 0x36), m.w(p + 0x34));
+}
+
+int jft_size(const Memory& m, std::uint16_t psp) { return m.w(Memory::lin(psp, 0x32)); }
+
+OpenFile* file_of_handle(Machine& m, unsigned handle) {
+  if (handle >= static_cast<unsigned>(jft_size(m.mem, m.psp))) return nullptr;
+  std::uint8_t idx = m.mem.b(jft_address(m.mem, m.psp) + handle);
+  if (idx == kNoFile || idx >= m.files.size() || !m.files[idx]) return nullptr;
+  return m.files[idx].get();
+}
+
+OpenFile* add_file(Machine& m, std::unique_ptr<OpenFile> f) {
+  for (auto& slot : m.files)
+    if (!slot) {
+      slot = std::move(f);
+      return slot.get();
+    }
+  if (m.files.size() >= kNoFile) return nullptr;
+  m.files.push_back(std::move(f));
+  return m.files.back().get();
+}
+
+namespace {
+
+int index_of(Machine& m, const OpenFile* f) {
+  for (std::size_t i = 0; i < m.files.size(); ++i)
+    if (m.files[i].get() == f) return static_cast<int>(i);
+  return -1;
+}
+
+void release(Machine& m, std::uint8_t idx) {
+  if (idx >= m.files.size() || !m.files[idx]) return;
+  OpenFile& f = *m.files[idx];
+  if (--f.refs > 0) return;
+  if (f.fd >= 0) ::close(f.fd);
+  if (f.printer) f.printer->close();
+  m.files[idx].reset();
+}
+
+}  // namespace
+
+int new_handle(Machine& m, OpenFile* f) {
+  int idx = index_of(m, f);
+  if (idx < 0) return -1;
+  std::uint32_t jft = jft_address(m.mem, m.psp);
+  int n = jft_size(m.mem, m.psp);
+  for (int h = 0; h < n; ++h)
+    if (m.mem.b(jft + static_cast<std::uint32_t>(h)) == kNoFile) {
+      m.mem.setb(jft + static_cast<std::uint32_t>(h), static_cast<std::uint8_t>(idx));
+      ++f->refs;
+      return h;
+    }
+  return -1;
+}
+
+void close_handle(Machine& m, unsigned handle) {
+  std::uint32_t at = jft_address(m.mem, m.psp) + handle;
+  std::uint8_t idx = m.mem.b(at);
+  m.mem.setb(at, kNoFile);
+  release(m, idx);
+}
+
+void close_all_handles(Machine& m, std::uint16_t psp) {
+  std::uint32_t jft = jft_address(m.mem, psp);
+  int n = jft_size(m.mem, psp);
+  for (int h = 0; h < n; ++h) {
+    std::uint32_t at = jft + static_cast<std::uint32_t>(h);
+    std::uint8_t idx = m.mem.b(at);
+    m.mem.setb(at, kNoFile);
+    if (idx != kNoFile) release(m, idx);
+  }
+}
+
+// ----------------------------------------------------------------- console
+
+void console_out(Machine&, std::string_view bytes) { dos::con::write(bytes); }
+
+namespace {
+
+constexpr int kCtrlC = 0x03;
+// Reads of a console that has no more input before the program is told so
+// (a program that waits for a key that can never come is not left to spin).
+constexpr int kEndOfInputReads = 64;
+
+}  // namespace
+
+int console_key(Machine& m, bool wait) {
+  if (!m.keys.empty()) {
+    int k = m.keys.front();
+    m.keys.pop_front();
+    return k;
+  }
+  int b = dos::con::read_byte(wait ? -1 : 0);
+  if (b == -2) {
+    if (++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
+    return -2;
+  }
+  return b;
+}
+
+bool console_key_ready(Machine& m) {
+  if (!m.keys.empty()) return true;
+  // The status query waits a little in poll(): a program that polls for a
+  // key in a loop does not burn the host's CPU.
+  int b = dos::con::read_byte(10);
+  if (b >= 0) {
+    m.keys.push_back(b);
+    return true;
+  }
+  if (b == -2 && ++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
+  return false;
+}
+
+bool poll_ctrl_c(Machine& m) {
+  bool seen = false;
+  while (dos::con::key_ready()) {
+    int b = dos::con::read_byte(0);
+    if (b < 0) break;
+    if (b == kCtrlC) {
+      seen = true;
+      m.keys.clear();
+      continue;
+    }
+    m.keys.push_back(b);
+  }
+  return seen;
+}
+
+namespace {
+
+// A line from the console, the way DOS reads standard input from CON:
+// echoed, Backspace takes back a byte (both bytes of a double-byte
+// character), Ctrl-C ends the program, CR ends the line.
+std::string console_line_input(Machine& m, std::size_t max, Regs& r, bool& ended) {
+  std::string line;
+  ended = false;
+  for (;;) {
+    int k = console_key(m, true);
+    if (m.finished) return line;
+    if (k == -2) {
+      ended = true;
+      return line;
+    }
+    if (k == kCtrlC) {
+      console_out(m, "^C\r\n");
+      m.terminate(0, 1, r);
+      return line;
+    }
+    if (k == 0) {  // an extended key: its scan code is not text
+      console_key(m, true);
+      continue;
+    }
+    if (k == '\r' || k == '\n') {
+      console_out(m, "\r\n");
+      return line;
+    }
+    if (k == 0x08 || k == 0x7F) {
+      if (line.empty()) continue;
+      // Find where the last character starts.
+      std::size_t i = 0, last = 0;
+      while (i < line.size()) {
+        last = i;
+        auto c = static_cast<unsigned char>(line[i]);
+        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        i += (lead && i + 1 < line.size()) ? 2 : 1;
+      }
+      std::size_t width = line.size() - last;
+      line.erase(last);
+      for (std::size_t j = 0; j < width; ++j) console_out(m, "\b \b");
+      continue;
+    }
+    if (line.size() >= max) continue;  // DOS beeps; the line is full
+    line += static_cast<char>(k);
+    console_out(m, std::string_view(line).substr(line.size() - 1));
+  }
+}
+
+}  // namespace
+
+int read_stdin_byte(Machine& m, bool echo, bool check_break, Regs& r) {
+  OpenFile* f = file_of_handle(m, 0);
+  if (f && f->kind == OpenFile::Kind::kFile) {
+    unsigned char c;
+    if (::read(f->fd, &c, 1) == 1) {
+      if (echo) write_stdout(m, std::string_view(reinterpret_cast<char*>(&c), 1));
+      return c;
+    }
+    if (++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
+    return 0x1A;
+  }
+  if (f && f->kind == OpenFile::Kind::kNul) return 0x1A;
+  int k = console_key(m, true);
+  if (k == -2) return 0x1A;
+  if (k == kCtrlC && check_break) {
+    console_out(m, "^C\r\n");
+    m.terminate(0, 1, r);
+    return 0;
+  }
+  if (echo && k != 0) write_stdout(m, std::string_view(reinterpret_cast<char*>(&k), 1));
+  return k;
+}
+
+void write_stdout(Machine& m, std::string_view bytes) {
+  OpenFile* f = file_of_handle(m, 1);
+  if (!f || f->kind == OpenFile::Kind::kConsole) {
+    console_out(m, bytes);
+    return;
+  }
+  if (f->kind == OpenFile::Kind::kFile) {
+    if (::write(f->fd, bytes.data(), bytes.size()) > 0) f->written = true;
+  } else if (f->kind == OpenFile::Kind::kPrinter && f->printer) {
+    f->printer->write(bytes.data(), bytes.size());
+  }
+}
+
+std::size_t read_console_handle(Machine& m, char* buf, std::size_t n, Regs& r) {
+  if (m.console_line.empty()) {
+    bool ended = false;
+    std::string line = console_line_input(m, 127, r, ended);
+    if (m.finished) return 0;
+    if (ended && line.empty()) return 0;
+    if (!line.empty() && line[0] == 0x1A) return 0;
+    m.console_line = line + "\r\n";
+  }
+  std::size_t k = std::min(n, m.console_line.size());
+  std::memcpy(buf, m.console_line.data(), k);
+  m.console_line.erase(0, k);
+  return k;
+}
+
+std::string buffered_input(Machine& m, std::size_t max, Regs& r) {
+  OpenFile* f = file_of_handle(m, 0);
+  if (f && f->kind == OpenFile::Kind::kFile) {
+    std::string line;
+    for (;;) {
+      unsigned char c;
+      if (::read(f->fd, &c, 1) != 1) {
+        if (++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
+        break;
+      }
+      if (c == '\r') continue;
+      if (c == '\n') break;
+      if (line.size() < max) line += static_cast<char>(c);
+    }
+    return line;
+  }
+  bool ended = false;
+  return console_line_input(m, max, r, ended);
+}
+
+}  // namespace dosrun::detail

@@ -1,0 +1,255 @@
+// The DOS side of a running program, shared by the files of the runner:
+// conventional memory and its memory control blocks, the open-file table,
+// the process chain, and the services (INT 21h, the BIOS) that work on it.
+// The CPU glue (cpu.cpp) is the only file that knows the CPU library.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dosrun/dosrun.h"
+#include "machine/machine.h"
+
+namespace dosrun::detail {
+
+// ------------------------------------------------------------------ layout
+constexpr std::uint32_t kMemBytes = 0x110000;  // 1 MB and the 64 KB a segment can reach above it
+constexpr std::uint32_t kVideoStart = 0xA0000;  // A000..BFFF are never mapped: a program that
+constexpr std::uint32_t kVideoEnd = 0xC0000;    // touches video memory is stopped with its line
+constexpr std::uint16_t kTopSeg = 0xA000;       // conventional memory ends at 640 KB
+constexpr std::uint16_t kDosDataSeg = 0x0060;   // the DOS's own tables (DBCS, country, ...)
+constexpr std::uint16_t kFirstMcb = 0x0080;     // the first memory control block
+constexpr std::uint16_t kBiosSeg = 0xF000;      // interrupt stubs: vector N -> F000:N (an IRET)
+constexpr std::uint16_t kStubCount = 0x100;
+constexpr int kJftSize = 20;                     // handles in a PSP's own table
+constexpr std::uint8_t kNoFile = 0xFF;
+
+// Flags bits the services set.
+constexpr std::uint32_t kCarry = 0x0001;
+constexpr std::uint32_t kZero = 0x0040;
+constexpr std::uint32_t kTrap = 0x0100;
+constexpr std::uint32_t kInterrupt = 0x0200;
+
+// DOS error codes beyond those of the machine library.
+enum : std::uint16_t {
+  kErrFunction = 1,
+  kErrTooManyFiles = 4,
+  kErrBadHandle = 6,
+  kErrArenaTrashed = 7,
+  kErrNoMemory = 8,
+  kErrBadBlock = 9,
+  kErrBadEnvironment = 10,
+  kErrBadFormat = 11,
+  kErrBadAccess = 12,
+  kErrBadData = 13,
+  kErrCurrentDir = 16,
+  kErrNotSameDevice = 17,
+  kErrFileExists = 80,
+};
+
+struct Regs {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, sp = 0;
+  std::uint16_t ds = 0, es = 0, ss = 0, cs = 0, ip = 0;
+  std::uint32_t flags = 0x0202;
+
+  std::uint8_t ah() const { return ax >> 8; }
+  std::uint8_t al() const { return ax & 0xFF; }
+  std::uint8_t bh() const { return bx >> 8; }
+  std::uint8_t bl() const { return bx & 0xFF; }
+  std::uint8_t ch() const { return cx >> 8; }
+  std::uint8_t cl() const { return cx & 0xFF; }
+  std::uint8_t dh() const { return dx >> 8; }
+  std::uint8_t dl() const { return dx & 0xFF; }
+  void set_ah(unsigned v) { ax = static_cast<std::uint16_t>((ax & 0x00FF) | ((v & 0xFF) << 8)); }
+  void set_al(unsigned v) { ax = static_cast<std::uint16_t>((ax & 0xFF00) | (v & 0xFF)); }
+  void set_bh(unsigned v) { bx = static_cast<std::uint16_t>((bx & 0x00FF) | ((v & 0xFF) << 8)); }
+  void set_bl(unsigned v) { bx = static_cast<std::uint16_t>((bx & 0xFF00) | (v & 0xFF)); }
+  void set_ch(unsigned v) { cx = static_cast<std::uint16_t>((cx & 0x00FF) | ((v & 0xFF) << 8)); }
+  void set_cl(unsigned v) { cx = static_cast<std::uint16_t>((cx & 0xFF00) | (v & 0xFF)); }
+  void set_dh(unsigned v) { dx = static_cast<std::uint16_t>((dx & 0x00FF) | ((v & 0xFF) << 8)); }
+  void set_dl(unsigned v) { dx = static_cast<std::uint16_t>((dx & 0xFF00) | (v & 0xFF)); }
+  void set_flag(std::uint32_t f, bool on) { flags = on ? (flags | f) : (flags & ~f); }
+  // The DOS way of answering: CF clear and AX as given, or CF set and AX the error.
+  void ok() { set_flag(kCarry, false); }
+  void fail(std::uint16_t error) {
+    set_flag(kCarry, true);
+    ax = error;
+  }
+};
+
+// ------------------------------------------------------------------ memory
+struct Memory {
+  std::uint8_t* base = nullptr;
+
+  static std::uint32_t lin(std::uint16_t seg, std::uint16_t off) { return (std::uint32_t(seg) << 4) + off; }
+  std::uint8_t b(std::uint32_t a) const { return base[a % kMemBytes]; }
+  std::uint16_t w(std::uint32_t a) const { return static_cast<std::uint16_t>(b(a) | (b(a + 1) << 8)); }
+  void setb(std::uint32_t a, unsigned v) { base[a % kMemBytes] = static_cast<std::uint8_t>(v); }
+  void setw(std::uint32_t a, unsigned v) {
+    setb(a, v & 0xFF);
+    setb(a + 1, (v >> 8) & 0xFF);
+  }
+  // Bytes of an ASCIIZ string at A (at most MAX bytes; longer is cut).
+  std::string asciiz(std::uint32_t a, std::size_t max = 128) const;
+  void put(std::uint32_t a, const void* p, std::size_t n);
+  void put_asciiz(std::uint32_t a, std::string_view s);
+  void get(std::uint32_t a, void* p, std::size_t n) const;
+};
+
+// Memory control blocks: 'M' or 'Z', owner PSP (0 free), size in paragraphs.
+constexpr std::uint16_t kOwnerDos = 0x0008;
+void mcb_init(Memory& m, std::uint16_t first, std::uint16_t end_seg);
+// Allocation (first fit); 0 or an error, with LARGEST the biggest free block.
+int mcb_alloc(Memory& m, std::uint16_t paras, std::uint16_t owner, std::uint16_t& seg, std::uint16_t& largest);
+int mcb_free(Memory& m, std::uint16_t seg);
+int mcb_resize(Memory& m, std::uint16_t seg, std::uint16_t paras, std::uint16_t& largest);
+void mcb_free_owner(Memory& m, std::uint16_t owner);
+void mcb_set_name(Memory& m, std::uint16_t seg, std::string_view name);
+// The chain, block by block, for a check (empty when it is damaged).
+struct Block {
+  std::uint16_t seg, paras, owner;
+};
+std::vector<Block> mcb_walk(const Memory& m);
+
+// ---------------------------------------------------------------- open files
+struct OpenFile {
+  enum class Kind { kConsole, kNul, kPrinter, kFile };
+  Kind kind = Kind::kFile;
+  int fd = -1;                 // host descriptor (a file, or a redirection)
+  int refs = 0;                // handles (in every PSP) that refer to it
+  std::uint8_t drive = 0;      // 0 = A:
+  std::uint8_t mode = 0;       // open mode (AL of 3Dh)
+  bool written = false;
+  bool at_eof = false;         // a device that reached the end of its input
+  std::string dos_name;
+  std::unique_ptr<dos::File> printer;
+  // Device information word (IOCTL 4400h).
+  std::uint16_t device_info() const;
+};
+
+struct FindRecord {
+  dos::FindState state;
+};
+
+// A program that started a child by EXEC and waits for it.
+struct Process {
+  std::uint16_t psp = 0;
+  Regs regs;                   // the parent's registers at the EXEC call
+  std::uint32_t dta = 0;       // the parent's DTA (seg:off)
+  std::uint16_t parent_psp = 0;
+};
+
+// -------------------------------------------------------------- the machine
+struct Machine {
+  Memory mem;
+  const Launch* launch = nullptr;
+  std::vector<std::unique_ptr<OpenFile>> files;  // the system file table
+  std::uint16_t psp = 0;                          // the running program's PSP
+  std::uint32_t dta = 0;                          // seg << 16 | off
+  std::vector<Process> waiting;                   // parents, innermost last
+  std::uint8_t child_code = 0, child_type = 0;    // what 4Dh answers
+  std::uint16_t last_error = 0;
+  bool break_check = false;
+  bool verify = false;
+  std::uint8_t alloc_strategy = 0;
+
+  // Keys read from the console but not yet taken by the program.
+  std::deque<int> keys;
+  int end_of_input_reads = 0;
+  std::string console_line;    // the rest of a line read from the console by handle
+  int pending_scan = -1;       // the scan code of an extended key half taken by INT 16h/AH=07
+
+  std::map<std::uint32_t, FindRecord> finds;
+  std::uint32_t next_find = 1;
+
+  // Called when the machine wrote code the CPU may have translated before
+  // (a program loaded by EXEC, a file read into memory).
+  std::function<void(std::uint32_t begin, std::uint32_t end)> code_changed;
+
+  bool finished = false;
+  int exit_code = 0;
+  std::string program_name;    // "X.EXE", for the lines the machine says
+  // Tick count at the start of the run (INT 1Ah and 0040:006C count on from it).
+  std::uint32_t start_ticks = 0;
+  double start_seconds = 0;
+
+  // Ends the whole run with the machine's one line and exit code 255.
+  void stop(const std::string& line);
+  // Ends the running program (a child returns to its parent).
+  void terminate(std::uint8_t code, std::uint8_t type, Regs& r);
+
+  std::uint32_t ticks() const;
+};
+
+// Machine set-up: the vectors, the BIOS data area, the DOS's tables, the MCB
+// chain and the standard handles.
+void init_machine(Machine& m);
+
+// Loading. PATH_HOST is read; the new process gets an environment (ENV_SEG 0:
+// a copy of the parent's, else that block), the command tail (length byte and
+// text as DOS keeps it), FCBs, and START the registers it begins with.
+struct LoadRequest {
+  std::string dos_path;
+  std::string host_path;
+  std::string tail;                 // without length byte and CR; cut to 126 bytes
+  std::uint16_t env_seg = 0;        // 0: build from the parent (or the machine)
+  std::uint16_t parent_psp = 0;
+  bool fcbs_from_tail = true;       // parse FCB 1 and 2 from the tail
+  std::uint8_t fcb1[16] = {}, fcb2[16] = {};
+};
+int load_program(Machine& m, const LoadRequest& req, Regs& start, std::uint16_t& psp);
+
+// FCB name parsing (the rules of INT 21h AH=29h): fills the 12 bytes of
+// drive + name + extension at FCB, returns AL and moves POS past the name.
+std::uint8_t parse_fcb_name(std::string_view text, std::size_t& pos, std::uint8_t flags, std::uint8_t* fcb);
+
+// PSP helpers.
+std::uint32_t jft_address(const Memory& m, std::uint16_t psp);
+int jft_size(const Memory& m, std::uint16_t psp);
+OpenFile* file_of_handle(Machine& m, unsigned handle);
+// A new handle in the running PSP for an entry of the file table; -1 when full.
+int new_handle(Machine& m, OpenFile* f);
+void close_handle(Machine& m, unsigned handle);
+OpenFile* add_file(Machine& m, std::unique_ptr<OpenFile> f);
+// Every handle of PSP closed (at its end).
+void close_all_handles(Machine& m, std::uint16_t psp);
+
+// Console. Output goes through the machine's console; input keys come
+// through its key translation (or the redirected standard input).
+void console_out(Machine& m, std::string_view bytes);
+// One key byte (blocking); -2 at end of input. ECHO echoes it, BREAK_CHECK
+// ends the program on Ctrl-C.
+int console_key(Machine& m, bool wait);
+bool console_key_ready(Machine& m);
+// Takes every key that is waiting; true when Ctrl-C is among them.
+bool poll_ctrl_c(Machine& m);
+
+// Standard input/output through the running program's handles 0 and 1.
+int read_stdin_byte(Machine& m, bool echo, bool check_break, Regs& r);
+void write_stdout(Machine& m, std::string_view bytes);
+// A read of handle 0 (or another handle on CON) from the console: a whole
+// echoed line and its CR LF, handed out over as many reads as it takes.
+std::size_t read_console_handle(Machine& m, char* buf, std::size_t n, Regs& r);
+// The buffered line input of AH=0Ah: at most MAX bytes, without the CR.
+std::string buffered_input(Machine& m, std::size_t max, Regs& r);
+
+// The services. Each takes the registers at the INT and gives back the answer.
+void int21(Machine& m, Regs& r);
+void int20(Machine& m, Regs& r);
+void bios_int(Machine& m, std::uint8_t n, Regs& r);
+
+// A host program started by EXEC: its exit code, or -1 when it cannot start.
+int exec_host(Machine& m, const std::string& host, const std::string& dos_path, const std::string& tail);
+
+// Hex for the machine's lines: "5Fh", "21h".
+std::string hex2(unsigned v);
+std::string hex4(unsigned v);
+
+}  // namespace dosrun::detail
