@@ -8,6 +8,7 @@
 #include "config/config_texts.h"
 #include "config/field_text.h"
 #include "machine/machine.h"
+#include "machine/sjis.h"
 
 namespace vorn {
 
@@ -80,10 +81,7 @@ void tidy_directory(char* text) {
   if (n <= 3) return;
   // Only a "\" that is a character of its own, not the trail byte of one.
   std::size_t last = 0;
-  for (std::size_t i = 0; i < n;) {
-    last = i;
-    i += (is_sjis_lead(static_cast<unsigned char>(text[i])) && i + 1 < n) ? 2 : 1;
-  }
+  for (std::size_t i = 0; i < n; i += dos::sjis::char_len(text, i)) last = i;
   if (last == n - 1 && text[last] == '\\') {
     text[last] = '\0';
     return;

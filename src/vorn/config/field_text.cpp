@@ -1,21 +1,11 @@
 // Bounded, double-byte aware copies into the fixed fields of the settings.
 #include "config/field_text.h"
+#include "machine/sjis.h"
 
 #include <cstring>
 
 namespace vorn {
 
-bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-std::size_t fitting_length(const char* text, std::size_t max) {
-  std::size_t i = 0;
-  while (text[i] != '\0') {
-    std::size_t width = (is_sjis_lead(static_cast<unsigned char>(text[i])) && text[i + 1] != '\0') ? 2 : 1;
-    if (i + width > max) break;
-    i += width;
-  }
-  return i;
-}
 
 void store_text(char* destination, std::size_t capacity, const char* source) {
   std::size_t n = fitting_length(source, capacity);

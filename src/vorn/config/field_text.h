@@ -6,18 +6,17 @@
 
 #include <cstddef>
 
+#include "machine/sjis.h"
+
 namespace vorn {
 
 // The longest source directory we accept: the scratch file's path
 // "<surc>\VORN.TMP" must still fit the 40 characters of scratch_path.
 constexpr std::size_t kSourceDirCap = 31;
 
-// True for the first byte of a Shift_JIS double-byte character.
-bool is_sjis_lead(unsigned char b);
-
-// Length of the longest prefix of TEXT (at most MAX bytes) that ends on a
+// Length of the longest prefix of a text (at most MAX bytes) that ends on a
 // character boundary.
-std::size_t fitting_length(const char* text, std::size_t max);
+using dos::sjis::fitting_length;
 
 // Copies SOURCE into DESTINATION (which holds CAPACITY bytes plus the NUL),
 // cut at a character boundary when it is longer.

@@ -8,6 +8,7 @@
 // The line number is read after the first extension marker from that name
 // on, so that a header named further along the line does not move it.
 #include "edit/error_scan.h"
+#include "machine/sjis.h"
 
 #include <climits>
 #include <cstring>
@@ -27,8 +28,8 @@ constexpr Marker kMarkers[] = {
     {".ASM(", 5, 5}, {".RA ", 4, 3}, {".SA ", 4, 3},
 };
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool is_trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+using dos::sjis::is_lead;
+using dos::sjis::is_trail;
 
 // kind[i]: 0 a single-byte character, 1 the lead and 2 the trail of a
 // double-byte one.

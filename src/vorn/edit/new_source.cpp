@@ -12,6 +12,7 @@
 #include "machine/console_io.h"
 #include "edit/editor_command.h"
 #include "edit/edit.h"
+#include "machine/sjis.h"
 
 namespace vorn {
 
@@ -31,21 +32,7 @@ constexpr SourceKind kKinds[] = {
     {".C", "C"}, {".H", nullptr}, {".A86", "A86"}, {".ASM", "ASM"}, {".RA", "RA"}, {".SA", "SA"},
 };
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// ASCII letters only, never the second byte of a double-byte character.
-std::string upper_copy(const std::string& name) {
-  std::string up = name;
-  for (std::size_t i = 0; i < up.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(up[i]);
-    if (is_lead(c) && i + 1 < up.size()) {
-      ++i;
-    } else if (c >= 'a' && c <= 'z') {
-      up[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return up;
-}
+using dos::sjis::is_lead;
 
 // Characters that would make the command processor do something other than
 // copy the template to one file and open that file: blanks, control
@@ -114,7 +101,7 @@ void create_new_source(Session& s) {
     return;
   }
   normal_attr();
-  const SourceKind* kind = find_source_kind(upper_copy(name));
+  const SourceKind* kind = find_source_kind(dos::sjis::upper_dos(name));
   if (kind == nullptr) {
     refuse_name(s, "拡張子が違います！");
     return;

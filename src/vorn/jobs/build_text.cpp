@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "machine/sjis.h"
 
 namespace vorn::build {
 
@@ -21,11 +22,7 @@ bool compose(char* buf, std::size_t cap, const char* fmt, ...) {
   return true;
 }
 
-bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 namespace {
-
-bool is_trail_byte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // Single-byte characters a DOS name may hold that carry no meaning for the
 // command processor or a batch file ("%" would be expanded in JOB.BAT).
@@ -42,8 +39,8 @@ int plain_run(const unsigned char* p, std::size_t n) {
   std::size_t i = 0;
   while (i < n) {
     unsigned char b = p[i];
-    if (is_lead_byte(b)) {
-      if (i + 1 >= n || !is_trail_byte(p[i + 1])) return -1;
+    if (dos::sjis::is_lead(b)) {
+      if (i + 1 >= n || !dos::sjis::is_trail(p[i + 1])) return -1;
       i += 2;
     } else if (is_plain_ascii(b) || is_half_width_kana(b)) {
       ++i;
@@ -100,7 +97,7 @@ bool is_plain_dos_path(const char* path) {
   while (start <= n) {
     // Find the end of this component without taking a trail byte for "\".
     std::size_t i = start;
-    while (i < n && path[i] != '\\') i += is_lead_byte(static_cast<unsigned char>(path[i])) ? 2 : 1;
+    while (i < n && path[i] != '\\') i += dos::sjis::is_lead(static_cast<unsigned char>(path[i])) ? 2 : 1;
     if (i > n) return false;
     if (!plain_component(path + start, i - start, true)) return false;
     if (i == n) return true;
@@ -130,17 +127,8 @@ bool is_plain_path_list(const char* list) {
 }
 
 int last_backslash(const char* text, std::size_t n, std::size_t from) {
-  int found = -1;
-  std::size_t i = 0;
-  while (i < n) {
-    if (is_lead_byte(static_cast<unsigned char>(text[i]))) {
-      i += 2;
-      continue;
-    }
-    if (text[i] == '\\' && i >= from) found = static_cast<int>(i);
-    ++i;
-  }
-  return found;
+  const std::size_t found = dos::sjis::last_of(std::string_view(text, n), '\\');
+  return found != std::string_view::npos && found >= from ? static_cast<int>(found) : -1;
 }
 
 LineRead read_whole_line(dos::File& file, char* buf, std::size_t cap) {

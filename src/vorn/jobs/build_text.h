@@ -25,9 +25,6 @@ constexpr std::size_t kExeNameCap = 8;          // an executable name typed on t
 // strings; Shift_JIS passes through unchanged.
 bool compose(char* buf, std::size_t cap, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
-// True for a byte that starts a double-byte Shift_JIS character.
-bool is_lead_byte(unsigned char b);
-
 // A DOS name made only of characters that mean nothing to the command
 // processor or to a batch file: 1 to 8 characters, then (when
 // ALLOW_EXTENSION) an optional "." and 1 to 3 characters. Blanks, wildcards,

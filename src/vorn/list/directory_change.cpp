@@ -8,21 +8,11 @@
 #include "list/list_texts.h"
 #include "config/config.h"
 #include "config/field_text.h"
+#include "machine/sjis.h"
 
 namespace vorn {
 
 namespace {
-
-// Index of the last "\" that is a character of its own (not the trail byte
-// of a double-byte character), or npos.
-std::size_t last_backslash(const std::string& text) {
-  std::size_t found = std::string::npos;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '\\') found = i;
-    i += (is_sjis_lead(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-  }
-  return found;
-}
 
 // "D:\" for a text that is at least a drive; the text itself otherwise.
 std::string root_of(std::string dir) {
@@ -44,7 +34,7 @@ void change_directory(Session& s) {
     dir = root_of(dir.size() >= 2 ? dir : std::string("C:"));
     dir[0] = e[2];
   } else if (n >= 3 && e[1] == '.' && e[2] == '.') {
-    std::size_t cut = last_backslash(dir);
+    std::size_t cut = dos::sjis::last_of(dir, '\\');
     if (cut != std::string::npos) {
       dir.resize(cut);
       if (dir.size() < 3) dir += '\\';

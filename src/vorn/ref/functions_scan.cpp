@@ -6,6 +6,7 @@
 // string; a head with its "{" on the same line is not taken): users and
 // their sources have grown around them.
 #include "ref/functions_scan.h"
+#include "machine/sjis.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -17,11 +18,7 @@ namespace {
 void bump(std::int16_t& counter, int by) { counter = static_cast<std::int16_t>(counter + by); }
 
 // Shift_JIS: a lead byte and a trail byte after it are one character.
-bool is_double_byte(char lead, char trail) {
-  const unsigned char l = static_cast<unsigned char>(lead);
-  const unsigned char t = static_cast<unsigned char>(trail);
-  return ((l >= 0x81 && l <= 0x9F) || (l >= 0xE0 && l <= 0xFC)) && t >= 0x40 && t <= 0xFC && t != 0x7F;
-}
+bool is_double_byte(char lead, char trail) { return dos::sjis::is_pair(lead, trail); }
 
 bool is_identifier_byte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

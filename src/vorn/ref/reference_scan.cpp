@@ -4,14 +4,14 @@
 // display. Exact search shows the first such entry; contains search shows
 // every one in turn.
 #include "ref/reference_scan.h"
+#include "machine/sjis.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn {
 
 namespace {
-
-bool is_lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 bool holds(const char* piece, const char* text) { return std::strstr(piece, text) != nullptr; }
 
@@ -35,22 +35,12 @@ std::int16_t make_search_pattern(char* word, char* pattern, std::size_t capacity
   }
   // Double-byte aware: the second byte of a Japanese character may look
   // like a capital letter and must stay as it is.
-  for (unsigned char* p = reinterpret_cast<unsigned char*>(word); *p; ++p) {
-    if (is_lead_byte(*p) && p[1]) {
-      ++p;
-      continue;
-    }
-    if (*p >= 'A' && *p <= 'Z') *p = static_cast<unsigned char>(*p - 'A' + 'a');
-  }
+  dos::sjis::lower_dos_in_place(word);
   if (word[0] == '?') {
-    std::size_t n = 0;
     const char* rest = word + 1;
     // Up to 20 characters, never half of a double-byte one.
-    while (rest[n] && n < kContainsPatternLen) {
-      const std::size_t step = is_lead_byte(static_cast<unsigned char>(rest[n])) && rest[n + 1] ? 2 : 1;
-      if (n + step > kContainsPatternLen || n + step > capacity - 1) break;
-      n += step;
-    }
+    const std::size_t n =
+        dos::sjis::fitting_length(rest, std::min(static_cast<std::size_t>(kContainsPatternLen), capacity - 1));
     std::memcpy(pattern, rest, n);
     pattern[n] = '\0';
     return 0;
