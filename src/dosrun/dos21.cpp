@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "dosrun/internal.h"
+#include "machine/sjis.h"
 #include "machine/console_io.h"
 
 namespace dosrun::detail {
@@ -71,14 +72,12 @@ void unavailable(Machine& m, const Regs& r, bool with_al) {
 
 // ---------------------------------------------------------------- devices
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // The name part of a DOS path, without its extension, upper case.
 std::string device_word(const std::string& path) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     auto c = static_cast<unsigned char>(path[i]);
-    if (is_lead(c) && i + 1 < path.size()) {
+    if (dos::sjis::is_lead(c) && i + 1 < path.size()) {
       ++i;
       continue;
     }
@@ -615,7 +614,7 @@ void extended_country(Machine& m, Regs& r) {
       for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t at = a + static_cast<std::uint32_t>(i);
         unsigned char c = m.mem.b(at);
-        if (is_lead(c)) {
+        if (dos::sjis::is_lead(c)) {
           ++i;
           continue;
         }

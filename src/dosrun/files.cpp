@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dosrun/internal.h"
+#include "machine/sjis.h"
 #include "machine/console_io.h"
 
 namespace dosrun::detail {
@@ -189,9 +190,7 @@ std::string console_line_input(Machine& m, std::size_t max, Regs& r, bool& ended
       std::size_t i = 0, last = 0;
       while (i < line.size()) {
         last = i;
-        auto c = static_cast<unsigned char>(line[i]);
-        bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-        i += (lead && i + 1 < line.size()) ? 2 : 1;
+        i += dos::sjis::char_len(line, i);
       }
       std::size_t width = line.size() - last;
       line.erase(last);

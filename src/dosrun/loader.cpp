@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "dosrun/internal.h"
+#include "machine/sjis.h"
 
 namespace dosrun::detail {
 
@@ -50,8 +52,6 @@ bool is_terminator(unsigned char c) {
 
 bool is_separator(unsigned char c) { return std::string_view(":.;,=+").find(static_cast<char>(c)) != std::string_view::npos; }
 
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
 
 // Copies one field (name or extension) of an FCB; '*' fills the rest with '?'.
@@ -68,7 +68,7 @@ bool fcb_field(std::string_view text, std::size_t& pos, std::uint8_t* out, std::
       continue;
     }
     if (c == '?') wild = true;
-    if (is_lead(c) && pos + 1 < text.size()) {
+    if (dos::sjis::is_lead(c) && pos + 1 < text.size()) {
       if (n + 1 < width) {
         out[n++] = c;
         out[n++] = static_cast<unsigned char>(text[pos + 1]);
