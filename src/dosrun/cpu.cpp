@@ -175,12 +175,12 @@ bool on_unmapped(uc_engine* uc, uc_mem_type type, std::uint64_t address, int, st
   Regs r;
   read_regs(uc, r);
   std::string where = " at " + hex4(r.cs) + ":" + hex4(r.ip);
+  std::string at = hex4(static_cast<unsigned>(address >> 4)) + ":" + hex4(static_cast<unsigned>(address & 0xF));
   if (address >= kVideoStart && address < kVideoEnd) {
     c.m->stop(std::string(type == UC_MEM_FETCH_UNMAPPED ? "running code in" : "direct access to") +
-              " video memory (" + hex4(static_cast<unsigned>(address >> 4) & 0xF000) + "h) is not available" + where);
+              " video memory (" + at + ") is not available" + where);
   } else {
-    c.m->stop("memory at " + hex4(static_cast<unsigned>(address >> 4)) + ":" +
-              hex4(static_cast<unsigned>(address & 0xF)) + " is not available" + where);
+    c.m->stop("memory at " + at + " is not available" + where);
   }
   return false;
 }

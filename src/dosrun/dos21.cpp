@@ -45,7 +45,9 @@ void Machine::terminate(std::uint8_t code, std::uint8_t type, Regs& r) {
   console_line.clear();
   if (waiting.empty()) {
     finished = true;
-    exit_code = code;
+    // Ended by Ctrl-C, the run reports failure to the command processor; a
+    // parent of the machine's own sees the DOS way (code 0, type 1).
+    exit_code = type == 1 ? kStopped : code;
     return;
   }
   Process parent = waiting.back();

@@ -155,6 +155,7 @@ void init_machine(Machine& m) {
     auto f = std::make_unique<OpenFile>();
     f->kind = kind;
     f->dos_name = name;
+    f->mode = 2;  // read and write, as DOS opens its devices
     if (fd >= 0) {
       f->kind = OpenFile::Kind::kFile;
       f->fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
@@ -205,7 +206,8 @@ std::string base_name(const std::string& dos_path) {
 int load_program(Machine& m, const LoadRequest& req, Regs& start, std::uint16_t& psp_out) {
   std::vector<std::uint8_t> file;
   if (!read_file(req.host_path, file)) return dos::kErrFileNotFound;
-  bool exe = file.size() >= 0x1C && ((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'));
+  bool exe = file.size() >= 2 && ((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'));
+  if (exe && file.size() < 0x1C) return kErrBadFormat;  // too short for its header
 
   // Size of the image and of the memory it asks for.
   std::size_t image_at = 0, image_size = file.size();
@@ -316,7 +318,9 @@ int load_program(Machine& m, const LoadRequest& req, Regs& start, std::uint16_t&
     al = parse_fcb_name(tail, pos, 1, f1) == 0xFF ? 0xFF : 0;
     // The second FCB names the next word.
     while (pos < tail.size() && !is_terminator(static_cast<unsigned char>(tail[pos]))) ++pos;
-    while (pos < tail.size() && tail[pos] == '/') {  // a switch is not a name
+    for (;;) {  // switches are not names
+      while (pos < tail.size() && (tail[pos] == ' ' || tail[pos] == '\t')) ++pos;
+      if (pos >= tail.size() || tail[pos] != '/') break;
       ++pos;
       while (pos < tail.size() && !is_terminator(static_cast<unsigned char>(tail[pos]))) ++pos;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "dosrun/dosrun.h"
 #include "vcom_machine.h"
 
 namespace {
@@ -98,15 +99,29 @@ TEST(External, ExitStatusIsTheErrorlevel) {
   EXPECT_EQ(m.line("SEVEN").status, 7);
 }
 
-TEST(External, DosBinariesAndUnknownCommandsAreRefused) {
+TEST(External, DosBinariesRunOnTheMachineOrAreRefused) {
   TestMachine m;
   m.put("C/BIN/OLD.EXE", std::string("MZ\x90\x00\x03\x00", 6));
-  m.put("C/BIN/RAW.COM", std::string("\xb4\x09\xcd\x21", 4));
-  for (const char* name : {"OLD", "RAW"}) {
-    auto r = m.line(name);
-    EXPECT_NE(r.out.find("は DOS のプログラムです。このホストでは実行できません"), std::string::npos) << name;
-    EXPECT_EQ(r.status, 1) << name;
+  m.put("C/BIN/RAW.COM", std::string("\xb8\x07\x4c\xcd\x21", 5));  // exit code 7
+  if (dosrun::available()) {
+    // The machine's CPU runs them (the DOS programs' own tests go further).
+    EXPECT_EQ(m.line("RAW").status, 7);
+    auto r = m.line("OLD");
+    EXPECT_EQ(r.out, "OLD.EXE: the program cannot be loaded\r\n");
+    EXPECT_EQ(r.status, 255);
+  } else {
+    // A build without the CPU says so, and how to get it.
+    for (const char* name : {"OLD", "RAW"}) {
+      auto r = m.line(name);
+      EXPECT_NE(r.out.find("は DOS のプログラムです。このホストでは実行できません"), std::string::npos) << name;
+      EXPECT_NE(r.out.find(dosrun::how_to_enable()), std::string::npos) << name;
+      EXPECT_EQ(r.status, 1) << name;
+    }
   }
+}
+
+TEST(External, UnknownCommandsAreRefused) {
+  TestMachine m;
   auto r = m.line("NOSUCH arg");
   EXPECT_EQ(r.out, "コマンドまたはファイル名が違います\r\n");
   EXPECT_EQ(r.status, 1);

@@ -1,0 +1,337 @@
+// DOS programs on the machine's CPU, through the command processor: the test
+// programs (tests/dosrun/programs, nasm sources) are assembled when the tests
+// run and started by the built vcom on a temporary machine; what they print,
+// the files they leave and their exit codes are checked.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dosrun/dosrun.h"
+#include "vcom_machine.h"
+
+namespace fs = std::filesystem;
+using vcomtest::Result;
+using vcomtest::TestMachine;
+
+namespace {
+
+// The assembled programs, made once per run of the tests.
+class Programs {
+ public:
+  static Programs& get() {
+    static Programs p;
+    return p;
+  }
+  // Empty when the programs cannot be made here, else "" and the reason.
+  const std::string& missing() const { return missing_; }
+  // Host path of the assembled NAME ("ARGS.COM").
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  Programs() {
+    if (!dosrun::available()) {
+      missing_ = "this build has no CPU library (libunicorn-dev): DOS programs cannot run";
+      return;
+    }
+    std::string nasm = VORN_NASM;
+    if (nasm.empty() || ::access(nasm.c_str(), X_OK) != 0) {
+      missing_ = "nasm is not installed: the DOS test programs cannot be assembled";
+      return;
+    }
+    char templ[] = "/tmp/dosrun-progs-XXXXXX";
+    if (!mkdtemp(templ)) {
+      missing_ = "no temporary directory";
+      return;
+    }
+    dir_ = templ;
+    for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
+      if (e.path().extension() != ".asm") continue;
+      std::string stem = e.path().stem().string();
+      std::string out = path(stem + (stem == "FILEIO" ? ".EXE" : ".COM"));
+      pid_t pid = fork();
+      if (pid == 0) {
+        std::string inc = std::string("-I") + DOS_PROGRAMS_DIR + "/";
+        execl(nasm.c_str(), "nasm", "-f", "bin", inc.c_str(), e.path().c_str(), "-o", out.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        missing_ = "nasm could not assemble " + e.path().string();
+        return;
+      }
+    }
+  }
+  ~Programs() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+  std::string dir_, missing_;
+};
+
+#define NEED_PROGRAMS()                                                     \
+  do {                                                                      \
+    if (!Programs::get().missing().empty()) GTEST_SKIP() << Programs::get().missing(); \
+  } while (0)
+
+// A machine with the named programs in C:\BIN and C:\WORK as the current
+// directory.
+struct DosMachine : TestMachine {
+  // PROGRAMS go to C:\BIN (on the PATH), IN_WORK to C:\WORK (where EXEC,
+  // which does not search the PATH, finds them).
+  explicit DosMachine(const std::vector<std::string>& programs, const std::vector<std::string>& in_work = {}) {
+    mkdir("C/WORK");
+    for (const auto& p : programs) fs::copy_file(Programs::get().path(p), host("C/BIN/" + p));
+    for (const auto& p : in_work) fs::copy_file(Programs::get().path(p), host("C/WORK/" + p));
+    put("state.cfg", "");
+    line("CD \\WORK");
+  }
+};
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  std::string l;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    out.push_back(l);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(DosPrograms, ComGetsItsTailFcbsAndEnvironment) {
+  NEED_PROGRAMS();
+  DosMachine m({"ARGS.COM"});
+  struct Case {
+    const char* line;
+    const char* out;
+  } cases[] = {
+      {"ARGS foo.c  /x b:bar.txt",
+       "tail=[ foo.c  /x b:bar.txt]\r\nfcb1=[FOO     C  ]\r\nfcb2=[BAR     TXT]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
+      {"ARGS", "tail=[]\r\nfcb1=[           ]\r\nfcb2=[           ]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
+      {"ARGS/W *.C", "tail=[/W *.C]\r\nfcb1=[           ]\r\nfcb2=[????????C  ]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(c.line);
+    EXPECT_EQ(r.out, c.out) << c.line;
+    EXPECT_EQ(r.status, 3) << c.line;
+  }
+}
+
+TEST(DosPrograms, TheTailIsCutAt126Bytes) {
+  NEED_PROGRAMS();
+  DosMachine m({"ARGS.COM"});
+  for (std::size_t len : {125u, 126u, 127u}) {
+    std::string arg(len - 1, 'x');  // with the blank before it, LEN bytes of tail
+    Result r = m.line("ARGS " + arg);
+    std::string want = " " + arg;
+    want.resize(std::min<std::size_t>(len, 126));
+    EXPECT_EQ(r.out.substr(0, r.out.find(']')), "tail=[" + want) << len;
+  }
+}
+
+TEST(DosPrograms, ExeIsRelocatedAndWorksOnFiles) {
+  NEED_PROGRAMS();
+  DosMachine m({"FILEIO.EXE"});
+  m.put("C/WORK/IN.TXT", "hello world\r\nline two\r\n");
+  Result r = m.line("FILEIO");
+  EXPECT_EQ(r.out, "size=23\r\nexists=80\r\nattr=32\r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(m.get("C/WORK/COPY.TXT"), "heXYo world\r\nline two\r\n");
+  EXPECT_EQ(m.get("C/WORK/NEW.TXT"), "0123");
+}
+
+TEST(DosPrograms, FindFirstSeesTheMachinesDosNames) {
+  NEED_PROGRAMS();
+  DosMachine m({"FIND.COM"});
+  m.put("C/WORK/A.C", "a");
+  m.put("C/WORK/b.c", "b");              // host case: DOS sees B.C
+  m.put("C/WORK/README.TXT", "r");
+  m.put("C/WORK/a long name.c", "x");    // not an 8.3 name: invisible
+  m.put("C/WORK/SUB/IN.C", "i");
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+    int status;
+  } cases[] = {
+      {"*.C", {"A.C", "B.C"}, 0},
+      {"?.C", {"A.C", "B.C"}, 0},
+      {"*.*", {". <DIR>", ".. <DIR>", "A.C", "B.C", "README.TXT", "SUB <DIR>"}, 0},
+      {"SUB\\*.*", {". <DIR>", ".. <DIR>", "IN.C"}, 0},
+      {"C:\\WORK\\SUB\\I*.?", {"IN.C"}, 0},
+      {"*.X", {"18"}, 1},
+      {"NOWHERE\\*.*", {"3"}, 1},
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("FIND ") + c.pattern);
+    EXPECT_EQ(sorted_lines(r.out), c.names) << c.pattern;
+    EXPECT_EQ(r.status, c.status) << c.pattern;
+  }
+}
+
+TEST(DosPrograms, DirectoriesAreTheMachines) {
+  NEED_PROGRAMS();
+  DosMachine m({"DIRS.COM"});
+  Result r = m.line("DIRS");
+  EXPECT_EQ(r.out, "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=3\r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(m.get("C/WORK/NEWDIR/G.TXT"), "F");
+  EXPECT_FALSE(m.has("C/WORK/NEWDIR/F.TXT"));
+  // The program went back up: the machine's current directory is where it was.
+  EXPECT_EQ(m.cwd(), "C:\\WORK");
+}
+
+TEST(DosPrograms, ChangesOfDirectoryStayWithTheMachine) {
+  NEED_PROGRAMS();
+  DosMachine m({"DIRS.COM"});
+  m.mkdir("C/WORK/NOWHERE");  // now the last CD of the program succeeds
+  Result r = m.line("DIRS");
+  EXPECT_EQ(r.out, "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=0\r\n");
+  EXPECT_EQ(m.cwd(), "C:\\WORK\\NOWHERE");
+}
+
+TEST(DosPrograms, StandardHandlesFollowRedirectionsAndPipes) {
+  NEED_PROGRAMS();
+  DosMachine m({"UPPER.COM"});
+  // More than one 64-byte piece, and a last piece that is not full.
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "line " + std::to_string(i) + " of some text to copy\r\n";
+  std::string upper = text;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  m.put("C/WORK/IN.TXT", text);
+  EXPECT_EQ(m.line("UPPER < IN.TXT > OUT.TXT").status, 0);
+  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), upper);
+  EXPECT_EQ(m.line("UPPER < IN.TXT >> OUT.TXT").status, 0);
+  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), upper + upper);
+  EXPECT_EQ(m.line("TYPE IN.TXT | UPPER > PIPED.TXT").status, 0);
+  EXPECT_EQ(m.get("C/WORK/PIPED.TXT"), upper);
+  // Keys typed at the console are standard input when nothing is redirected.
+  Result r = m.line("UPPER > TYPED.TXT", "abc\r");
+  EXPECT_EQ(m.get("C/WORK/TYPED.TXT"), "ABC\r\n");
+  EXPECT_EQ(r.out, "abc\r\n");  // echoed on the console
+}
+
+TEST(DosPrograms, ExecRunsAChildAndGetsItsExitCode) {
+  NEED_PROGRAMS();
+  DosMachine m({"PARENT.COM"}, {"CHILD.COM"});
+  Result r = m.line("PARENT > P.TXT");
+  EXPECT_EQ(r.status, 5);
+  // The child inherits the parent's redirected standard output.
+  EXPECT_EQ(m.get("C/WORK/P.TXT"),
+            "child: hello child\r\nchild exit=42\r\nchild: hello child\r\nchild exit=42\r\n");
+  EXPECT_EQ(m.get("C/WORK/CHILD.TXT"), "made by child\r\nmade by child\r\n");
+}
+
+TEST(DosPrograms, ExecOfAHostProgramGoesThroughTheMachine) {
+  NEED_PROGRAMS();
+  DosMachine m({"PARENT.COM"});
+  // CHILD.COM is a host program here: the DOS parent starts it all the same.
+  m.put_script("C/WORK/CHILD.COM", "echo \"host child:$*\"\nexit 9\n");
+  Result r = m.line("PARENT");
+  EXPECT_EQ(r.out, "host child:hello child\nchild exit=9\r\nhost child:hello child\nchild exit=9\r\n");
+  EXPECT_EQ(r.status, 5);
+}
+
+TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
+  NEED_PROGRAMS();
+  DosMachine m({"CHILD.COM"});
+  m.put("C/WORK/T.BAT",
+        "@ECHO OFF\r\nCHILD > NUL\r\nIF ERRORLEVEL 43 ECHO above\r\nIF ERRORLEVEL 42 ECHO at\r\n"
+        "IF NOT ERRORLEVEL 41 ECHO below\r\n");
+  Result r = m.line("T");
+  EXPECT_EQ(r.out, "at\r\n");
+}
+
+TEST(DosPrograms, MemoryBlocksResizeAllocateAndFree) {
+  NEED_PROGRAMS();
+  DosMachine m({"MEM.COM"});
+  Result r = m.line("MEM");
+  EXPECT_EQ(r.out, "shrink ok\r\nalloc ok\r\ntoo big refused\r\ngrow ok\r\nfree ok\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(DosPrograms, KeysAreReadThroughTheConsole) {
+  NEED_PROGRAMS();
+  DosMachine m({"KEYS.COM"});
+  Result r = m.line("KEYS", "abc");
+  EXPECT_EQ(r.out, "press:[a][b]c[c]\r\n");
+  EXPECT_EQ(r.status, 0);
+  // With no keys at all the program still ends: reads at the end of input
+  // answer Ctrl-Z (or nothing), they never wait.
+  r = m.line("KEYS");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, 6), "press:");
+}
+
+TEST(DosPrograms, BiosTextServicesAndTheClock) {
+  NEED_PROGRAMS();
+  DosMachine m({"BIOS.COM"});
+  Result r = m.line("BIOS");
+  EXPECT_EQ(r.out, "TF\r\n640\r\n32\r\nticks moved\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(DosPrograms, ShiftJisTextReadsRightOnAUtf8Terminal) {
+  NEED_PROGRAMS();
+  DosMachine m({"SJIS.COM"});
+  Result sjis = m.line("SJIS");
+  EXPECT_EQ(sjis.out, "\x93\xfa\x96\x7b\x8c\xea \xb1\r\n");
+  Result utf8 = m.run({"/C", "SJIS"}, "", {{"LANG", "C.UTF-8"}});
+  // UTF-8 bytes written out: the source's literals are Shift_JIS.
+  EXPECT_EQ(utf8.out, "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xef\xbd\xb1\r\n");
+}
+
+TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
+  NEED_PROGRAMS();
+  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM"});
+  struct Case {
+    const char* program;
+    const char* out;
+  } cases[] = {
+      {"BADINT", "before\r\nBADINT.COM: INT 21h AH=5Fh is not available\r\n"},
+      {"VRAM", "VRAM.COM: direct access to video memory (B800:0000) is not available at "},
+      {"GRAPHIC", "GRAPHIC.COM: INT 10h video mode 13h (graphics) is not available\r\n"},
+      {"BADOP", "before\r\nBADOP.COM: the instruction 0F 0B "},
+      {"DISK", "DISK.COM: INT 13h is not available\r\n"},
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(c.program);
+    EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out) << c.program;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), std::count(c.out, c.out + std::strlen(c.out), '\n') +
+                                                               (std::string(c.out).back() == '\n' ? 0 : 1))
+        << c.program << ": " << r.out;
+    EXPECT_EQ(r.status, 255) << c.program;
+  }
+}
+
+TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
+  NEED_PROGRAMS();
+  DosMachine m({"SPIN.COM"});
+  Result r = m.line("SPIN", "\x03");
+  EXPECT_EQ(r.out, "spinning\r\n^C\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
+  NEED_PROGRAMS();
+  DosMachine m({});
+  m.put("C/BIN/SHORT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
+  Result r = m.line("SHORT");
+  EXPECT_EQ(r.out, "SHORT.EXE: the program cannot be loaded\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
+}  // namespace
