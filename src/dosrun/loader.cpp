@@ -318,12 +318,6 @@ int load_program(Machine& m, const LoadRequest& req, Regs& start, std::uint16_t&
     al = parse_fcb_name(tail, pos, 1, f1) == 0xFF ? 0xFF : 0;
     // The second FCB names the next word.
     while (pos < tail.size() && !is_terminator(static_cast<unsigned char>(tail[pos]))) ++pos;
-    for (;;) {  // switches are not names
-      while (pos < tail.size() && (tail[pos] == ' ' || tail[pos] == '\t')) ++pos;
-      if (pos >= tail.size() || tail[pos] != '/') break;
-      ++pos;
-      while (pos < tail.size() && !is_terminator(static_cast<unsigned char>(tail[pos]))) ++pos;
-    }
     ah = parse_fcb_name(tail, pos, 1, f2) == 0xFF ? 0xFF : 0;
     m.mem.put(p + 0x5C, f1, 12);
     m.mem.put(p + 0x6C, f2, 12);

@@ -120,15 +120,20 @@ TEST(DosPrograms, ComGetsItsTailFcbsAndEnvironment) {
     const char* out;
   } cases[] = {
       {"ARGS foo.c  /x b:bar.txt",
-       "tail=[ foo.c  /x b:bar.txt]\r\nfcb1=[FOO     C  ]\r\nfcb2=[BAR     TXT]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
+       "tail=[ foo.c  /x b:bar.txt]\r\nfcb1=[FOO     C  ]\r\nfcb2=[           ]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
       {"ARGS", "tail=[]\r\nfcb1=[           ]\r\nfcb2=[           ]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
-      {"ARGS/W *.C", "tail=[/W *.C]\r\nfcb1=[           ]\r\nfcb2=[????????C  ]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
+      {"ARGS/W *.C", "tail=[/W *.C]\r\nfcb1=[           ]\r\nfcb2=[           ]\r\npath=[C:\\BIN\\ARGS.COM]\r\n"},
   };
   for (const auto& c : cases) {
     Result r = m.line(c.line);
     EXPECT_EQ(r.out, c.out) << c.line;
     EXPECT_EQ(r.status, 3) << c.line;
   }
+  // Wildcards become "?", and a drive letter is kept even where the machine
+  // has no such drive.
+  Result r = m.line("ARGS *.c q:b*.c");
+  EXPECT_NE(r.out.find("fcb1=[????????C  ]"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("fcb2=[B???????C  ]"), std::string::npos) << r.out;
 }
 
 TEST(DosPrograms, TheTailIsCutAt126Bytes) {

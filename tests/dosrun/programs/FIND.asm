@@ -14,6 +14,8 @@ org 100h
 .end:
   cmp byte [di], 13
   je .cut
+  cmp byte [di], ' '
+  je .cut
   inc di
   jmp .end
 .cut:

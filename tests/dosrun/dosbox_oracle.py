@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""The DOS test programs run on this machine and in DOSBox (headless, with
+SDL_VIDEODRIVER=dummy), each case from the same files; the files each leaves
+(names case-insensitively, and bytes) and what it printed into a file are
+compared. Not part of ./test: it needs dosbox and nasm, and skips without.
+
+  tests/dosrun/dosbox_oracle.py [BUILD_DIR]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "build")
+VCOM = os.path.join(BUILD, "bin", "vcom")
+VORNRUN = os.path.join(BUILD, "bin", "vornrun")
+PROGRAMS = os.path.join(HERE, "programs")
+
+IN_TXT = b"hello world\r\nline two\r\n"
+# name, programs, files before, command line, sort the lines of these outputs.
+# Not compared: a switch right after the name ("ARGS/W"), where DOSBox puts a
+# blank before it in the tail and DOS does not.
+CASES = [
+    ("files", ["FILEIO.EXE"], {"IN.TXT": IN_TXT}, "FILEIO > R.TXT", []),
+    ("directories", ["DIRS.COM"], {}, "DIRS > R.TXT", []),
+    ("redirection", ["UPPER.COM"], {"IN.TXT": IN_TXT * 7}, "UPPER < IN.TXT > R.TXT", []),
+    ("exec", ["PARENT.COM", "CHILD.COM"], {}, "PARENT > R.TXT", []),
+    ("memory", ["MEM.COM"], {}, "MEM > R.TXT", []),
+    ("tail and fcbs", ["ARGS.COM"], {}, "ARGS foo.c  /x b:bar.txt>R.TXT", []),
+    ("find", ["FIND.COM"], {"A.C": b"a", "B.C": b"b", "SUB/IN.C": b"i", "READ.ME": b"r"},
+     "FIND *.C > R.TXT", ["R.TXT"]),
+    ("find in a folder", ["FIND.COM"], {"SUB/IN.C": b"i", "SUB/X.H": b"x"}, "FIND SUB\\*.* > R.TXT", ["R.TXT"]),
+]
+
+
+def assemble(out_dir):
+    for name in os.listdir(PROGRAMS):
+        if name.endswith(".asm"):
+            stem = name[:-4]
+            out = os.path.join(out_dir, stem + (".EXE" if stem == "FILEIO" else ".COM"))
+            subprocess.run(["nasm", "-f", "bin", "-I" + PROGRAMS + "/", os.path.join(PROGRAMS, name), "-o", out],
+                           check=True)
+
+
+def put_files(root, programs, files, progs_dir):
+    for p in programs:
+        shutil.copy(os.path.join(progs_dir, p), os.path.join(root, p))
+    for rel, data in files.items():
+        path = os.path.join(root, *rel.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+
+
+def snapshot(root, sort):
+    out = {}
+    for d, _, names in os.walk(root):
+        for n in names:
+            path = os.path.join(d, n)
+            rel = os.path.relpath(path, root).upper()
+            with open(path, "rb") as f:
+                data = f.read()
+            if rel in sort:
+                data = b"\r\n".join(sorted(data.split(b"\r\n")))
+            out[rel] = data
+    return out
+
+
+def main():
+    for tool in ("dosbox", "nasm"):
+        if not shutil.which(tool):
+            print("dosbox_oracle: %s is not installed; skipping" % tool)
+            return 0
+    if not os.path.exists(VCOM):
+        print("dosbox_oracle: %s is not built" % VCOM, file=sys.stderr)
+        return 2
+    work = tempfile.mkdtemp(prefix="vorn-dos-oracle-")
+    failed = 0
+    try:
+        progs = os.path.join(work, "progs")
+        os.makedirs(progs)
+        assemble(progs)
+        conf = os.path.join(work, "dosbox.conf")
+        with open(conf, "w") as f:
+            f.write("[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n")
+        for i, (name, programs, files, line, sort) in enumerate(CASES):
+            machine = os.path.join(work, "m%d" % i)
+            subprocess.run([VORNRUN, "--init", machine], check=True, stdout=subprocess.DEVNULL)
+            # The case is drive D: of both machines, its current drive.
+            case_root = os.path.join(machine, "D")
+            os.makedirs(case_root)
+            put_files(case_root, programs, files, progs)
+            before = set(snapshot(case_root, []))
+            env = dict(os.environ, VORN_MACHINE=machine, LANG="C")
+            subprocess.run([VCOM, "/C", "D:"], env=env, stdout=subprocess.DEVNULL)
+            subprocess.run([VCOM, "/C", line], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            mine = snapshot(case_root, sort)
+
+            box = os.path.join(work, "b%d" % i)
+            os.makedirs(box)
+            put_files(box, programs, files, progs)
+            denv = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+            subprocess.run(["dosbox", "-conf", conf, "-c", "mount d " + box, "-c", "d:", "-c", line, "-c", "exit"],
+                           env=denv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+            theirs = snapshot(box, sort)
+            if mine == theirs:
+                print("same      %s (%d files)" % (name, len(mine)))
+                continue
+            failed += 1
+            print("DIFFERENT %s" % name)
+            for rel in sorted(set(mine) | set(theirs)):
+                a, b = mine.get(rel), theirs.get(rel)
+                if a != b:
+                    print("  %s\n    machine: %r\n    dosbox:  %r" % (rel, a, b))
+        return 1 if failed else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+sys.exit(main())
