@@ -77,6 +77,10 @@ bool is_machine_dir(const std::string& dir);
 //   printer=command:ARGV  printer output fed to a host command's stdin
 //                         (argument vector split on blanks, no shell)
 //   hostpath=on|off       unknown commands fall back to the host PATH
+//   tools=package|standins  where the compiler package's own LCC, LLD,
+//                         MAKE, RPP or SAPP (a DOS program) is in the PATH:
+//                         run it (package, the default) or the stand-in
+//                         kept in the machine's standins folder
 //   clock=YYYY-MM-DD HH:MM:SS   a fixed clock (for tests); absent: real time
 
 struct Settings {
@@ -85,6 +89,7 @@ struct Settings {
   std::string printer_file;             // host path; empty when a command is used
   std::vector<std::string> printer_command;
   bool host_path_fallback = false;
+  bool standin_tools = false;           // tools=standins
   bool fixed_clock = false;
   int clock[6] = {0, 0, 0, 0, 0, 0};    // year month day hour minute second
 };

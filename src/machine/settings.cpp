@@ -107,6 +107,10 @@ std::string parse_line(const std::string& dir, const std::string& line, Settings
     if (ascii_iequal(value, "on")) s.host_path_fallback = true;
     else if (ascii_iequal(value, "off")) s.host_path_fallback = false;
     else return "hostpath= needs on or off";
+  } else if (key == "TOOLS") {
+    if (ascii_iequal(value, "package")) s.standin_tools = false;
+    else if (ascii_iequal(value, "standins")) s.standin_tools = true;
+    else return "tools= needs package or standins";
   } else if (key == "CLOCK") {
     if (!parse_clock(value, s.clock)) return "clock= needs YYYY-MM-DD HH:MM:SS";
     s.fixed_clock = true;

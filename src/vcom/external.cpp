@@ -226,9 +226,31 @@ void run_host(Shell& sh, const std::string& host, const std::string& argv0, cons
   sh.errorlevel = rc;
 }
 
+// The compiler package's tools that have a stand-in. With tools=standins a
+// real DOS one of these names gives way to the stand-in the machine keeps
+// outside its drives (DIR/standins/NAME.EXE).
+constexpr const char* kStandinTools[] = {"LCC.EXE", "LLD.EXE", "MAKE.EXE", "RPP.EXE", "SAPP.EXE"};
+constexpr char kStandinFolder[] = "standins";
+
+std::string standin_for(const std::string& dos_path) {
+  if (!dos::settings().standin_tools) return "";
+  std::string name = upper(name_part(dos_path));
+  for (const char* tool : kStandinTools) {
+    if (name != tool) continue;
+    std::string host = dos::machine_dir() + "/" + kStandinFolder + "/" + tool;
+    return ::access(host.c_str(), X_OK) == 0 ? host : "";
+  }
+  return "";
+}
+
 // A real DOS program runs on the machine's CPU; its exit code is the
 // ERRORLEVEL. A build without the CPU says so, and how to get it.
 void run_dos(Shell& sh, const Found& f, const std::string& rest, const Io& io) {
+  std::string standin = standin_for(f.dos);
+  if (!standin.empty()) {
+    run_host(sh, standin, f.dos, rest, io);
+    return;
+  }
   if (!dosrun::available()) {
     std::string m(f.dos);
     m += " ";
@@ -241,7 +263,9 @@ void run_dos(Shell& sh, const Found& f, const std::string& rest, const Io& io) {
   dosrun::Launch launch;
   launch.dos_path = f.dos;
   launch.host_path = f.host;
+  // The blanks that stood before a redirection are not the program's.
   launch.tail = rest;
+  while (!launch.tail.empty() && (launch.tail.back() == ' ' || launch.tail.back() == '\t')) launch.tail.pop_back();
   launch.in_fd = io.in_fd;
   launch.out_fd = io.out_fd;
   sh.errorlevel = dosrun::run(launch);

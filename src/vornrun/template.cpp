@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -30,7 +31,21 @@ const ProgramFile kProgramFiles[] = {
     {"C/LSIC86/BIN/SAPP.EXE", "standin_sapp"},
     {"C/LSIC86/BIN/SE3.EXE", "standin_se3"},
     {"C/LSIC86/BIN/VZ.EXE", "standin_vz"},
+    {"standins/LCC.EXE", "standin_lcc"},
+    {"standins/MAKE.EXE", "standin_make"},
+    {"standins/LLD.EXE", "standin_lld"},
+    {"standins/RPP.EXE", "standin_rpp"},
+    {"standins/SAPP.EXE", "standin_sapp"},
 };
+
+// The compiler package's own tool (an MZ .EXE) that the user put where a
+// stand-in was: theirs, never replaced by the stand-in.
+bool users_dos_program(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[2] = {0, 0};
+  if (!in.read(head, sizeof head)) return false;
+  return (head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M');
+}
 
 std::string own_dir() {
   char buf[PATH_MAX];
@@ -80,6 +95,7 @@ std::string refresh_programs(const std::string& template_root, const std::string
     if (!fs::is_regular_file(from, ec)) continue;           // not built (yet)
     if (!fs::is_directory(to.parent_path(), ec)) continue;  // the user removed that folder
     if (fs::exists(to, ec) && fs::last_write_time(to, ec) >= fs::last_write_time(from, ec)) continue;
+    if (fs::exists(to, ec) && users_dos_program(to)) continue;
     // Copy beside it, then rename: a program that is running keeps its old file.
     fs::path tmp = to;
     tmp += ".new";

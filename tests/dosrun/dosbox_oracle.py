@@ -28,7 +28,7 @@ CASES = [
     ("redirection", ["UPPER.COM"], {"IN.TXT": IN_TXT * 7}, "UPPER < IN.TXT > R.TXT", []),
     ("exec", ["PARENT.COM", "CHILD.COM"], {}, "PARENT > R.TXT", []),
     ("memory", ["MEM.COM"], {}, "MEM > R.TXT", []),
-    ("tail and fcbs", ["ARGS.COM"], {}, "ARGS foo.c  /x b:bar.txt>R.TXT", []),
+    ("tail and fcbs", ["ARGS.COM"], {}, "ARGS foo.c  /x b:bar.txt > R.TXT", []),
     ("find", ["FIND.COM"], {"A.C": b"a", "B.C": b"b", "SUB/IN.C": b"i", "READ.ME": b"r"},
      "FIND *.C > R.TXT", ["R.TXT"]),
     ("find in a folder", ["FIND.COM"], {"SUB/IN.C": b"i", "SUB/X.H": b"x"}, "FIND SUB\\*.* > R.TXT", ["R.TXT"]),

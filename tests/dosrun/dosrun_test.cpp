@@ -2,6 +2,7 @@
 // programs (tests/dosrun/programs, nasm sources) are assembled when the tests
 // run and started by the built vcom on a temporary machine; what they print,
 // the files they leave and their exit codes are checked.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -337,6 +339,113 @@ TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
   Result r = m.line("SHORT");
   EXPECT_EQ(r.out, "SHORT.EXE: the program cannot be loaded\r\n");
   EXPECT_EQ(r.status, 255);
+}
+
+// ------------------------------------------------ fresh machines, vornrun
+
+// Runs ARGV with ENV added, its input empty, its output captured.
+Result run_program(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+  int out[2];
+  if (pipe(out) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    setenv("LANG", "C", 1);
+    unsetenv("VORN_DOSENV");
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  Result r;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string bin_dir() { return fs::path(VCOM_PATH).parent_path().string(); }
+
+struct FreshMachine {
+  FreshMachine() {
+    char templ[] = "/tmp/dosrun-fresh-XXXXXX";
+    if (mkdtemp(templ)) dir = templ;
+    dir += "/m";
+    init = run_program({bin_dir() + "/vornrun", "--init", dir}, {});
+  }
+  ~FreshMachine() {
+    std::error_code ec;
+    fs::remove_all(fs::path(dir).parent_path(), ec);
+  }
+  Result vcom(const std::string& line) const {
+    return run_program({dir + "/C/COMMAND.COM", "/C", line}, {{"VORN_MACHINE", dir}});
+  }
+  void add_setting(const std::string& line) const {
+    std::ofstream(dir + "/machine.cfg", std::ios::app) << line << "\n";
+  }
+  std::string dir;
+  Result init;
+};
+
+TEST(PackageTools, TheUsersOwnToolRunsUnlessTheMachineAsksForTheStandIns) {
+  NEED_PROGRAMS();
+  FreshMachine m;
+  ASSERT_EQ(m.init.status, 0) << m.init.out;
+  // The package's LCC.EXE (here a DOS program that shows its tail) put over
+  // the stand-in.
+  fs::copy_file(Programs::get().path("ARGS.COM"), m.dir + "/C/LSIC86/BIN/LCC.EXE",
+                fs::copy_options::overwrite_existing);
+  Result real = m.vcom("LCC -c HELLO.C");
+  EXPECT_EQ(real.out.substr(0, 18), "tail=[ -c HELLO.C]") << real.out;
+  EXPECT_EQ(real.status, 3);
+  m.add_setting("tools=standins");
+  Result standin = m.vcom("LCC -c C:\\LSIC86\\SOURCE\\HELLO.C");
+  EXPECT_EQ(standin.out.find("tail="), std::string::npos) << standin.out;
+  EXPECT_EQ(standin.status, 0) << standin.out;
+  EXPECT_TRUE(fs::exists(m.dir + "/C/LSIC86/BIN/HELLO.OBJ") || fs::exists(m.dir + "/C/HELLO.OBJ") ||
+              fs::exists(m.dir + "/C/LSIC86/SOURCE/HELLO.OBJ"))
+      << standin.out;
+}
+
+TEST(JobBatch, DosProgramsRunFromAJobOfTheLauncher) {
+  NEED_PROGRAMS();
+  FreshMachine m;
+  ASSERT_EQ(m.init.status, 0) << m.init.out;
+  fs::copy_file(Programs::get().path("CHILD.COM"), m.dir + "/C/LSIC86/CHILD.COM");
+  fs::copy_file(Programs::get().path("UPPER.COM"), m.dir + "/C/LSIC86/UPPER.COM");
+  // A stand-in for VORN leaves a job on its first start, none on the second.
+  std::string work = fs::path(m.dir).parent_path().string();
+  std::ofstream(work + "/JOB.TXT") << "@ECHO OFF\r\nCHILD > OUT.TXT\r\n"
+                                      "IF ERRORLEVEL 42 ECHO forty-two>EL.TXT\r\n"
+                                      "TYPE OUT.TXT | UPPER > UP.TXT\r\n";
+  std::string vorn = work + "/vorn";
+  std::ofstream(vorn) << "#!/bin/sh\nif [ ! -f \"" << work << "/started\" ]; then touch \"" << work
+                      << "/started\"; cp \"" << work << "/JOB.TXT\" JOB.BAT; fi\nexit 0\n";
+  fs::permissions(vorn, fs::perms::owner_all);
+  Result r = run_program({bin_dir() + "/vornrun", "--machine", m.dir}, {{"VORNRUN_VORN", vorn}});
+  EXPECT_EQ(r.status, 0) << r.out;
+  auto get = [&](const std::string& rel) {
+    std::ifstream in(m.dir + "/C/LSIC86/" + rel, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  EXPECT_EQ(get("OUT.TXT"), "child:\r\n");
+  EXPECT_EQ(get("EL.TXT"), "forty-two\r\n");
+  EXPECT_EQ(get("UP.TXT"), "CHILD:\r\n");
+  EXPECT_EQ(get("CHILD.TXT"), "made by child\r\n");
 }
 
 }  // namespace

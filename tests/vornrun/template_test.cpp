@@ -33,6 +33,10 @@ TEST_F(FreshMachine, HoldsThePackageTheProgramsAndTheSettings) {
     EXPECT_TRUE(lt::executable(lsic(std::string("BIN/") + p))) << p;
   }
   EXPECT_TRUE(lt::executable(m_ + "/C/COMMAND.COM"));
+  // The compiler stand-ins once more outside the drives, for tools=standins.
+  for (const char* p : {"LCC.EXE", "MAKE.EXE", "LLD.EXE", "RPP.EXE", "SAPP.EXE"}) {
+    EXPECT_TRUE(lt::executable(m_ + "/standins/" + p)) << p;
+  }
   std::string cfg = vt::read_file(m_ + "/machine.cfg");
   EXPECT_NE(cfg.find("set COMSPEC=C:\\COMMAND.COM\n"), std::string::npos);
   EXPECT_NE(cfg.find("set PATH=C:\\LSIC86\\BIN\n"), std::string::npos);
@@ -110,7 +114,12 @@ TEST_F(FreshMachine, OlderOrMissingProgramsAreRefreshedOthersLeftAlone) {
   vt::write_file(lcc, "old program");
   lt::set_mtime(lcc, 946684800);  // 2000-01-01: older than any build
   fs::remove(lld);
-  // A program the user installed and a text the user edited stay as they are.
+  // A program the user installed and a text the user edited stay as they are;
+  // so does the package's own MAKE.EXE (a DOS program) put over the stand-in.
+  const std::string make = lsic("BIN/MAKE.EXE");
+  const std::string real_make = std::string("MZ\x10\x00\x01\x00", 6) + std::string(26, '\0');
+  vt::write_file(make, real_make);
+  lt::set_mtime(make, 946684800);
   vt::write_file(lsic("BIN/MINE.EXE"), "mine");
   vt::write_file(lsic("KEY.TXT"), "edited");
 
@@ -120,6 +129,7 @@ TEST_F(FreshMachine, OlderOrMissingProgramsAreRefreshedOthersLeftAlone) {
   EXPECT_TRUE(lt::executable(lcc));
   EXPECT_TRUE(lt::executable(lld));
   EXPECT_EQ(vt::read_file(lsic("BIN/MINE.EXE")), "mine");
+  EXPECT_EQ(vt::read_file(make), real_make);
   EXPECT_EQ(vt::read_file(lsic("KEY.TXT")), "edited");
   EXPECT_EQ(vt::read_file(m_ + "/machine.cfg"), cfg_before);
 }
