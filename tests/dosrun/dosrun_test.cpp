@@ -35,8 +35,10 @@ class Programs {
     static Programs p;
     return p;
   }
-  // Empty when the programs cannot be made here, else "" and the reason.
+  // "" when the programs could be made here, else the reason.
   const std::string& missing() const { return missing_; }
+  // The same for the C programs (bcc).
+  const std::string& c_missing() const { return missing_.empty() ? c_missing_ : missing_; }
   // Host path of the assembled NAME ("ARGS.COM").
   std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
@@ -75,12 +77,30 @@ class Programs {
         return;
       }
     }
+    // The C programs, where Debian's 16-bit C compiler is installed.
+    std::string bcc = VORN_BCC;
+    if (bcc.empty() || ::access(bcc.c_str(), X_OK) != 0) {
+      c_missing_ = "bcc (dev86) is not installed: the C test programs cannot be built";
+      return;
+    }
+    for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
+      if (e.path().extension() != ".c") continue;
+      std::string out = path(e.path().stem().string() + ".COM");
+      pid_t pid = fork();
+      if (pid == 0) {
+        execl(bcc.c_str(), "bcc", "-ansi", "-Md", e.path().c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      int status = 0;
+      waitpid(pid, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) c_missing_ = "bcc could not build " + e.path().string();
+    }
   }
   ~Programs() {
     std::error_code ec;
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
-  std::string dir_, missing_;
+  std::string dir_, missing_, c_missing_;
 };
 
 #define NEED_PROGRAMS()                                                     \
@@ -250,6 +270,27 @@ TEST(DosPrograms, ExecOfAHostProgramGoesThroughTheMachine) {
   Result r = m.line("PARENT");
   EXPECT_EQ(r.out, "host child:hello child\nchild exit=9\r\nhost child:hello child\nchild exit=9\r\n");
   EXPECT_EQ(r.status, 5);
+}
+
+TEST(DosPrograms, ExecOfTheCommandProcessorRunsALine) {
+  NEED_PROGRAMS();
+  DosMachine m({"SHELL.COM"});
+  Result r = m.line("SHELL");
+  EXPECT_EQ(r.out, "shell exit=0\r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(m.get("C/WORK/SH.TXT"), "from the shell\r\n");
+}
+
+TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
+  NEED_PROGRAMS();
+  if (!Programs::get().c_missing().empty()) GTEST_SKIP() << Programs::get().c_missing();
+  DosMachine m({"CTEST.COM"});
+  Result r = m.line("CTEST one Two");
+  // Its C library ends console lines with CR LF (it asks the handle whether
+  // it is a device), file lines with LF.
+  EXPECT_EQ(r.out, "argc=3\r\narg1=one\r\narg2=Two\r\nread back: written by C 42\r\nmalloc ok\r\n");
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(m.get("C/WORK/CTEST.TXT"), "written by C 42\n");
 }
 
 TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
