@@ -644,7 +644,7 @@ bool host_program(const std::string& host) {
 }
 
 void exec(Machine& m, Regs& r) {
-  if (r.al() != 0) {
+  if (r.al() != 0 && r.al() != 3) {
     unavailable(m, r, true);
     return;
   }
@@ -656,6 +656,12 @@ void exec(Machine& m, Regs& r) {
     return;
   }
   std::uint32_t block = Memory::lin(r.es, r.bx);
+  if (r.al() == 3) {  // an overlay into memory the program owns
+    e = load_overlay(m, rp.host, m.mem.w(block), m.mem.w(block + 2));
+    if (e != 0) r.fail(static_cast<std::uint16_t>(e));
+    else r.ok();
+    return;
+  }
   std::uint32_t tail_at = Memory::lin(m.mem.w(block + 4), m.mem.w(block + 2));
   std::size_t len = std::min<std::size_t>(m.mem.b(tail_at), 126);
   std::string tail(len, '\0');

@@ -206,6 +206,10 @@ struct LoadRequest {
 };
 int load_program(Machine& m, const LoadRequest& req, Regs& start, std::uint16_t& psp);
 
+// EXEC 03h: the image of HOST_PATH (an MZ image with its relocations moved
+// by RELOC, or the whole file) at LOAD_SEG:0; no PSP, nothing runs.
+int load_overlay(Machine& m, const std::string& host_path, std::uint16_t load_seg, std::uint16_t reloc);
+
 // FCB name parsing (the rules of INT 21h AH=29h): fills the 12 bytes of
 // drive + name + extension at FCB, returns AL and moves POS past the name.
 std::uint8_t parse_fcb_name(std::string_view text, std::size_t& pos, std::uint8_t flags, std::uint8_t* fcb);

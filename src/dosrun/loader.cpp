@@ -363,4 +363,33 @@ int load_program(Machine& m, const LoadRequest& req, Regs& start, std::uint16_t&
   return 0;
 }
 
+int load_overlay(Machine& m, const std::string& host_path, std::uint16_t load_seg, std::uint16_t reloc) {
+  std::vector<std::uint8_t> file;
+  if (!read_file(host_path, file)) return dos::kErrFileNotFound;
+  bool exe = file.size() >= 2 && ((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'));
+  std::size_t at = 0, size = file.size();
+  if (exe) {
+    if (file.size() < 0x1C) return kErrBadFormat;
+    std::uint16_t last = rd16(file, 2), pages = rd16(file, 4);
+    std::size_t total = std::min(std::size_t(pages) * 512 - (last ? 512 - last : 0), file.size());
+    at = std::size_t(rd16(file, 8)) * 16;
+    if (at > total) return kErrBadFormat;
+    size = total - at;
+  }
+  std::uint32_t base = Memory::lin(load_seg, 0);
+  if (base + size > kVideoStart) return kErrNoMemory;
+  m.mem.put(base, file.data() + at, size);
+  if (exe) {
+    std::uint16_t count = rd16(file, 6), table = rd16(file, 0x18);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::size_t e = table + 4u * i;
+      if (e + 4 > file.size()) break;
+      std::uint32_t a = Memory::lin(static_cast<std::uint16_t>(load_seg + rd16(file, e + 2)), rd16(file, e));
+      m.mem.setw(a, static_cast<std::uint16_t>(m.mem.w(a) + reloc));
+    }
+  }
+  if (m.code_changed) m.code_changed(base, base + static_cast<std::uint32_t>(size));
+  return 0;
+}
+
 }  // namespace dosrun::detail

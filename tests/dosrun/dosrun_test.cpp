@@ -62,7 +62,8 @@ class Programs {
     for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
       if (e.path().extension() != ".asm") continue;
       std::string stem = e.path().stem().string();
-      std::string out = path(stem + (stem == "FILEIO" ? ".EXE" : ".COM"));
+      std::string ext = stem == "FILEIO" ? ".EXE" : stem == "OVL" ? ".BIN" : ".COM";
+      std::string out = path(stem + ext);
       pid_t pid = fork();
       if (pid == 0) {
         std::string inc = std::string("-I") + DOS_PROGRAMS_DIR + "/";
@@ -291,6 +292,16 @@ TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
   EXPECT_EQ(r.out, "argc=3\r\narg1=one\r\narg2=Two\r\nread back: written by C 42\r\nmalloc ok\r\n");
   EXPECT_EQ(r.status, 9);
   EXPECT_EQ(m.get("C/WORK/CTEST.TXT"), "written by C 42\n");
+}
+
+TEST(DosPrograms, ExecLoadsAnOverlay) {
+  NEED_PROGRAMS();
+  DosMachine m({"OVERLAY.COM"}, {"OVL.BIN", "FILEIO.EXE"});
+  Result r = m.line("OVERLAY");
+  // The overlay's code returned 1234; the MZ image's relocated word (its
+  // data segment, 21 paragraphs into the image) moved by the factor alone.
+  EXPECT_EQ(r.out, "1234\r\n21\r\n");
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
