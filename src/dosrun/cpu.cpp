@@ -5,6 +5,7 @@
 // milliseconds; between slices the BIOS tick count moves on, the console's
 // output is flushed and Ctrl-C is looked for, so that no program can hold
 // the machine forever.
+#include <pthread.h>
 #include <unicorn/unicorn.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ namespace detail {
 
 namespace {
 
-constexpr std::uint64_t kSliceMicros = 50000;
+constexpr long kSliceNanos = 50 * 1000 * 1000;
 // An address no program executes (in the 64 KB above 1 MB): the CPU runs
 // until a service or the slice's end stops it.
 constexpr std::uint64_t kNowhere = 0x10FFF0;
@@ -206,6 +207,63 @@ std::uint32_t on_in(uc_engine*, std::uint32_t port, int, void*) {
 
 void on_out(uc_engine*, std::uint32_t, int, std::uint32_t, void*) {}
 
+// Ends each slice: a thread of our own that sleeps for the slice and then
+// stops the CPU. (Unicorn's own timeout wakes every 2 microseconds to look
+// at the clock, which would take a host core away from the program.)
+class SliceClock {
+ public:
+  explicit SliceClock(uc_engine* uc) : uc_(uc) {
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    pthread_cond_init(&cond_, &attr);
+    pthread_condattr_destroy(&attr);
+    started_ = pthread_create(&thread_, nullptr, &SliceClock::main, this) == 0;
+  }
+  ~SliceClock() {
+    pthread_mutex_lock(&mutex_);
+    quit_ = true;
+    pthread_cond_signal(&cond_);
+    pthread_mutex_unlock(&mutex_);
+    if (started_) pthread_join(thread_, nullptr);
+    pthread_cond_destroy(&cond_);
+  }
+  // Around uc_emu_start: only a running CPU is stopped.
+  void running(bool on) {
+    pthread_mutex_lock(&mutex_);
+    running_ = on;
+    pthread_mutex_unlock(&mutex_);
+  }
+  bool works() const { return started_; }
+
+ private:
+  static void* main(void* self) {
+    static_cast<SliceClock*>(self)->loop();
+    return nullptr;
+  }
+  void loop() {
+    pthread_mutex_lock(&mutex_);
+    while (!quit_) {
+      struct timespec until;
+      clock_gettime(CLOCK_MONOTONIC, &until);
+      until.tv_nsec += kSliceNanos;
+      if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+      }
+      int rc = 0;
+      while (!quit_ && rc == 0) rc = pthread_cond_timedwait(&cond_, &mutex_, &until);
+      if (!quit_ && running_) uc_emu_stop(uc_);
+    }
+    pthread_mutex_unlock(&mutex_);
+  }
+  uc_engine* uc_;
+  pthread_t thread_{};
+  pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t cond_;
+  bool quit_ = false, running_ = false, started_ = false;
+};
+
 double monotonic_seconds() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -304,10 +362,17 @@ int run_program(const Launch& launch) {
   zero.ds = ~start.ds, zero.es = ~start.es, zero.ss = ~start.ss, zero.cs = ~start.cs, zero.ip = ~start.ip;
   write_regs(uc, start, zero);
 
+  SliceClock slices(uc);
+  if (!slices.works()) {
+    m.stop("the CPU's clock could not be started");
+    return m.exit_code;
+  }
   while (!m.finished) {
     Regs r;
     read_regs(uc, r);
-    uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, kSliceMicros, 0);
+    slices.running(true);
+    uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
+    slices.running(false);
     if (m.finished) break;
     if (e != UC_ERR_OK) {
       read_regs(uc, r);
