@@ -292,6 +292,31 @@ namespace {
 
 void update_ticks(Machine& m) { m.mem.setw(0x46C, m.ticks() & 0xFFFF), m.mem.setw(0x46E, m.ticks() >> 16); }
 
+// The timer: no hardware interrupt reaches the program, but one that took
+// over INT 08h or INT 1Ch has its handler called once for every tick that
+// went by (at most one a slice), when it lets interrupts in.
+void timer_interrupt(Machine& m, uc_engine* uc) {
+  std::uint32_t now = m.ticks();
+  if (now == m.last_timer_tick) return;
+  m.last_timer_tick = now;
+  for (std::uint8_t n : {std::uint8_t{0x08}, std::uint8_t{0x1C}}) {
+    std::uint16_t voff = m.mem.w(n * 4u), vseg = m.mem.w(n * 4u + 2);
+    if (vseg == kBiosSeg && voff == n) continue;
+    Regs r;
+    read_regs(uc, r);
+    if (!(r.flags & kInterrupt)) return;
+    Regs before = r;
+    push16(m, r, static_cast<std::uint16_t>(r.flags));
+    push16(m, r, r.cs);
+    push16(m, r, r.ip);
+    r.flags &= ~(kInterrupt | kTrap);
+    r.cs = vseg;
+    r.ip = voff;
+    write_regs(uc, r, before);
+    return;
+  }
+}
+
 std::string program_name_of(const std::string& dos_path) {
   std::size_t cut = dos_path.find_last_of("\\:");
   return cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);
@@ -381,6 +406,7 @@ int run_program(const Launch& launch) {
     }
     update_ticks(m);
     dos::con::flush();
+    timer_interrupt(m, uc);
     if (poll_ctrl_c(m)) {
       std::uint16_t voff = m.mem.w(0x23 * 4), vseg = m.mem.w(0x23 * 4 + 2);
       read_regs(uc, r);

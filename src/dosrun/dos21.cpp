@@ -211,11 +211,19 @@ void read_handle(Machine& m, Regs& r) {
   std::size_t got = 0;
   switch (f->kind) {
     case OpenFile::Kind::kConsole:
-    {
-      std::uint16_t psp = m.psp;
-      got = read_console_handle(m, buf.data(), n, r);
-      if (m.finished || m.psp != psp) return;  // Ctrl-C ended the program
-    }
+      if (f->raw) {  // the keys as they come: one at least, then what is waiting
+        while (got < n) {
+          if (got > 0 && !console_key_ready(m)) break;
+          int k = console_key(m, true);
+          if (k < 0) break;
+          buf[got++] = static_cast<char>(k);
+        }
+        break;
+      } else {
+        std::uint16_t psp = m.psp;
+        got = read_console_handle(m, buf.data(), n, r);
+        if (m.finished || m.psp != psp) return;  // Ctrl-C ended the program
+      }
       break;
     case OpenFile::Kind::kNul:
     case OpenFile::Kind::kPrinter:
@@ -349,7 +357,8 @@ void ioctl(Machine& m, Regs& r) {
       r.ax = r.dx;
       r.ok();
       return;
-    case 0x01:  // the bits a program may set (raw/cooked) change nothing here
+    case 0x01:  // of the bits a program may set, raw mode of the console counts
+      if (f->kind == OpenFile::Kind::kConsole) f->raw = (r.dx & 0x20) != 0;
       r.ok();
       return;
     case 0x06: {

@@ -14,7 +14,7 @@ namespace dosrun::detail {
 std::uint16_t OpenFile::device_info() const {
   switch (kind) {
     case Kind::kConsole:
-      return 0x80D3;  // a device; standard input and output; special; not at end
+      return raw ? 0x80F3 : 0x80D3;  // a device; standard input and output; special; not at end
     case Kind::kNul:
       return 0x8084;
     case Kind::kPrinter:

@@ -127,7 +127,7 @@ struct OpenFile {
   std::uint8_t drive = 0;      // 0 = A:
   std::uint8_t mode = 0;       // open mode (AL of 3Dh)
   bool written = false;
-  bool at_eof = false;         // a device that reached the end of its input
+  bool raw = false;            // the console in raw mode (IOCTL 4401h, bit 5): no line editing
   std::string dos_name;
   std::unique_ptr<dos::File> printer;
   // Device information word (IOCTL 4400h).
@@ -178,6 +178,7 @@ struct Machine {
   std::string program_name;    // "X.EXE", for the lines the machine says
   // Tick count at the start of the run (INT 1Ah and 0040:006C count on from it).
   std::uint32_t start_ticks = 0;
+  std::uint32_t last_timer_tick = 0;  // the tick the program's timer handler last had
   double start_seconds = 0;
 
   // Ends the whole run with the machine's one line and exit code 255.

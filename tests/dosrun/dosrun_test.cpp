@@ -294,6 +294,16 @@ TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
   EXPECT_EQ(m.get("C/WORK/CTEST.TXT"), "written by C 42\n");
 }
 
+TEST(DosPrograms, AProgramsOwnHandlersChainToTheMachine) {
+  NEED_PROGRAMS();
+  DosMachine m({"HOOK.COM"});
+  Result r = m.line("HOOK");
+  // AH=09h, 3Dh, 25h: three calls through the handler, each served by the
+  // machine behind it, the carry of 3Dh intact; the timer handler is called.
+  EXPECT_EQ(r.out, "through the handler\r\n3\r\nthree ticks\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(DosPrograms, ExecLoadsAnOverlay) {
   NEED_PROGRAMS();
   DosMachine m({"OVERLAY.COM"}, {"OVL.BIN", "FILEIO.EXE"});
@@ -333,6 +343,15 @@ TEST(DosPrograms, KeysAreReadThroughTheConsole) {
   r = m.line("KEYS");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, 6), "press:");
+}
+
+TEST(DosPrograms, AConsoleInRawModeGivesKeysAsTheyCome) {
+  NEED_PROGRAMS();
+  DosMachine m({"RAWKEYS.COM"});
+  // No CR among them: in raw mode none is needed, nothing is echoed.
+  Result r = m.line("RAWKEYS", "xyz");
+  EXPECT_EQ(r.out, "got:xyz\r\n" + std::to_string(0x80F3) + "\r\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 TEST(DosPrograms, BiosTextServicesAndTheClock) {
