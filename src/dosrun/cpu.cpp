@@ -6,9 +6,11 @@
 // output is flushed and Ctrl-C is looked for, so that no program can hold
 // the machine forever.
 #include <pthread.h>
+#include <signal.h>
 #include <unicorn/unicorn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -264,6 +266,11 @@ class SliceClock {
   bool quit_ = false, running_ = false, started_ = false;
 };
 
+// An interrupt signal (a terminal in cooked mode, kill -INT) counts as a
+// Ctrl-C typed at the console.
+volatile sig_atomic_t g_interrupt = 0;
+void on_sigint(int) { g_interrupt = 1; }
+
 double monotonic_seconds() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -360,6 +367,7 @@ int run_program(const Launch& launch) {
 
   init_machine(m);
   m.code_changed = [uc](std::uint32_t begin, std::uint32_t end) {
+    end = std::min(end, kMemBytes);
     if (end > begin) uc_ctl_remove_cache(uc, begin, end);
   };
   dos::DateTime t = dos::now();
@@ -387,6 +395,15 @@ int run_program(const Launch& launch) {
   zero.ds = ~start.ds, zero.es = ~start.es, zero.ss = ~start.ss, zero.cs = ~start.cs, zero.ip = ~start.ip;
   write_regs(uc, start, zero);
 
+  struct sigaction on_int {}, old_int {};
+  on_int.sa_handler = on_sigint;
+  sigemptyset(&on_int.sa_mask);
+  g_interrupt = 0;
+  sigaction(SIGINT, &on_int, &old_int);
+  struct RestoreSignal {
+    struct sigaction* old;
+    ~RestoreSignal() { sigaction(SIGINT, old, nullptr); }
+  } restore_signal{&old_int};
   SliceClock slices(uc);
   if (!slices.works()) {
     m.stop("the CPU's clock could not be started");
@@ -407,7 +424,9 @@ int run_program(const Launch& launch) {
     update_ticks(m);
     dos::con::flush();
     timer_interrupt(m, uc);
-    if (poll_ctrl_c(m)) {
+    bool interrupted = g_interrupt != 0;
+    g_interrupt = 0;
+    if (poll_ctrl_c(m) || interrupted) {
       std::uint16_t voff = m.mem.w(0x23 * 4), vseg = m.mem.w(0x23 * 4 + 2);
       read_regs(uc, r);
       Regs before = r;
