@@ -1038,6 +1038,10 @@ void int21_body(Machine& m, Regs& r) {
         case 0x06: r.bx = 0x0005; r.dx = 0; return;
         default: r.set_al(0xFF); return;
       }
+    case 0x34:  // the InDOS flag: a byte that stays 0 (DOS is never busy when a program runs)
+      r.es = kDosDataSeg;
+      r.bx = 0x30;
+      return;
     case 0x35:
       r.bx = m.mem.w(r.al() * 4u);
       r.es = m.mem.w(r.al() * 4u + 2);
