@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "dosrun/dosrun.h"
+#include "pty_driver.h"
 #include "vcom_machine.h"
 
 namespace fs = std::filesystem;
@@ -517,6 +518,34 @@ TEST(JobBatch, DosProgramsRunFromAJobOfTheLauncher) {
   EXPECT_EQ(get("EL.TXT"), "forty-two\r\n");
   EXPECT_EQ(get("UP.TXT"), "CHILD:\r\n");
   EXPECT_EQ(get("CHILD.TXT"), "made by child\r\n");
+}
+
+TEST(AtTheTerminal, KeysCtrlCAndTheTerminalGivenBack) {
+  NEED_PROGRAMS();
+  std::string dir = vt::fresh_machine();
+  for (const char* p : {"SPIN.COM", "KEYS.COM", "SJIS.COM"})
+    fs::copy_file(Programs::get().path(p), dir + "/C/" + p);
+  {
+    vt::PtyDriver t({dir + "/C/COMMAND.COM"}, {{"VORN_MACHINE", dir}, {"LANG", "C.UTF-8"}});
+    ASSERT_TRUE(t.wait_screen(">")) << t.output();
+    t.send("CD \\\r");
+    t.send("SPIN\r");
+    ASSERT_TRUE(t.wait_screen("spinning")) << t.output();
+    t.mark();
+    t.send("\x03");  // the terminal is raw while the program runs: Ctrl-C is a key
+    ASSERT_TRUE(t.wait_output("^C")) << t.output();
+    ASSERT_TRUE(t.wait_output("C:\\>")) << t.output();
+    EXPECT_TRUE(t.cooked());  // the prompt has its cooked terminal back
+    t.send("KEYS\r");
+    ASSERT_TRUE(t.wait_screen("press:")) << t.output();
+    t.send("abc");
+    EXPECT_TRUE(t.wait_screen("press:[a][b]c[c]")) << t.output();
+    t.send("SJIS\r");
+    EXPECT_TRUE(t.wait_output("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")) << t.output();
+    t.send("EXIT\r");
+    EXPECT_EQ(t.wait_exit(), 0);
+  }
+  vt::remove_tree(dir);
 }
 
 }  // namespace
