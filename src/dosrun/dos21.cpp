@@ -56,6 +56,7 @@ void Machine::terminate(std::uint8_t code, std::uint8_t type, Regs& r) {
   child_type = type;
   psp = parent.psp;
   dta = parent.dta;
+  program_name = parent.name;
   r = parent.regs;
   r.ok();
 }
@@ -709,7 +710,11 @@ void exec(Machine& m, Regs& r) {
   parent.psp = m.psp;
   parent.regs = r;
   parent.dta = m.dta;
+  parent.name = m.program_name;
   m.waiting.push_back(parent);
+  m.program_name = dos::sjis::last_separator(rp.dos) == std::string::npos
+                       ? rp.dos
+                       : rp.dos.substr(dos::sjis::last_separator(rp.dos) + 1);
   std::uint16_t top = m.mem.w(Memory::lin(child, 2));
   if (m.code_changed) m.code_changed(Memory::lin(child, 0), Memory::lin(top, 0));
   m.psp = child;

@@ -144,6 +144,7 @@ struct Process {
   Regs regs;                   // the parent's registers at the EXEC call
   std::uint32_t dta = 0;       // the parent's DTA (seg:off)
   std::uint16_t parent_psp = 0;
+  std::string name;            // the parent's program name
 };
 
 // -------------------------------------------------------------- the machine

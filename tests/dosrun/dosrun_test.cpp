@@ -396,6 +396,15 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
   }
 }
 
+TEST(DosPrograms, AChildThatAsksForWhatIsMissingEndsTheRunNamingItself) {
+  NEED_PROGRAMS();
+  DosMachine m({"PARENT.COM"});
+  fs::copy_file(Programs::get().path("BADINT.COM"), m.host("C/WORK/CHILD.COM"));
+  Result r = m.line("PARENT");
+  EXPECT_EQ(r.out, "before\r\nCHILD.COM: INT 21h AH=5Fh is not available\r\n");
+  EXPECT_EQ(r.status, 255);
+}
+
 TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
   NEED_PROGRAMS();
   DosMachine m({"SPIN.COM"});
