@@ -83,6 +83,13 @@ void push16(Machine& m, Regs& r, std::uint16_t v) {
   m.mem.setw(Memory::lin(r.ss, r.sp), v);
 }
 
+// A child that ran into a limit ends here with 255; its parent goes on.
+void end_stopped_child(Machine& m, Regs& r) {
+  if (!m.child_stopped) return;
+  m.child_stopped = false;
+  m.terminate(kStopped, 0, r);
+}
+
 // The machine's own service for interrupt N.
 void serve(Machine& m, std::uint8_t n, Regs& r) {
   switch (n) {
@@ -140,6 +147,7 @@ void on_interrupt(uc_engine* uc, std::uint32_t intno, void* user) {
     r.ip = voff;
   } else {
     serve(m, n, r);
+    end_stopped_child(m, r);
   }
   write_regs(uc, r, before);
   if (m.finished || r.cs != before.cs || r.ip != before.ip) uc_emu_stop(uc);
@@ -156,6 +164,7 @@ void on_stub(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
   Regs before = r;
   std::uint16_t at_ip = r.ip;
   serve(m, n, r);
+  end_stopped_child(m, r);
   if (m.finished) {
     uc_emu_stop(uc);
     return;
@@ -280,11 +289,15 @@ double monotonic_seconds() {
 }  // namespace
 
 void Machine::stop(const std::string& line) {
-  if (finished) return;
+  if (finished || child_stopped) return;
   std::string text = program_name + ": " + line + "\r\n";
   // The line is the machine's, not the program's: it goes to the screen
   // even when standard output is redirected.
   dos::con::write(text);
+  if (!waiting.empty()) {
+    child_stopped = true;
+    return;
+  }
   finished = true;
   exit_code = kStopped;
 }
@@ -416,6 +429,13 @@ int run_program(const Launch& launch) {
     uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
     slices.running(false);
     if (m.finished) break;
+    if (m.child_stopped) {  // a fault of a child: its parent goes on
+      read_regs(uc, r);
+      Regs before = r;
+      end_stopped_child(m, r);
+      if (!m.finished) write_regs(uc, r, before);
+      continue;
+    }
     if (e != UC_ERR_OK) {
       read_regs(uc, r);
       m.stop(std::string("the CPU stopped (") + uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));

@@ -223,7 +223,7 @@ void read_handle(Machine& m, Regs& r) {
       } else {
         std::uint16_t psp = m.psp;
         got = read_console_handle(m, buf.data(), n, r);
-        if (m.finished || m.psp != psp) return;  // Ctrl-C ended the program
+        if (m.ending() || m.psp != psp) return;  // Ctrl-C ended the program
       }
       break;
     case OpenFile::Kind::kNul:
@@ -867,7 +867,7 @@ void int21_body(Machine& m, Regs& r);
 bool key_into_al(Machine& m, Regs& r, bool echo, bool check_break) {
   std::uint16_t psp = m.psp;
   int k = read_stdin_byte(m, echo, check_break, r);
-  if (m.finished || m.psp != psp) return false;
+  if (m.ending() || m.psp != psp) return false;
   r.set_al(k);
   return true;
 }
@@ -879,7 +879,7 @@ void int21(Machine& m, Regs& r) {
   std::uint8_t ah = r.ah();
   int21_body(m, r);
   // What AH=59h tells: the error of the last handle or file function.
-  if (!m.finished && m.psp == psp && ah >= 0x39 && ah != 0x4D && ah != 0x59)
+  if (!m.ending() && m.psp == psp && ah >= 0x39 && ah != 0x4D && ah != 0x59)
     m.last_error = (r.flags & kCarry) ? r.ax : 0;
 }
 
@@ -942,7 +942,7 @@ void int21_body(Machine& m, Regs& r) {
       if (max == 0) return;
       std::uint16_t psp = m.psp;
       std::string line = buffered_input(m, max - 1u, r);
-      if (m.finished || m.psp != psp) return;
+      if (m.ending() || m.psp != psp) return;
       m.mem.setb(a + 1, static_cast<std::uint8_t>(line.size()));
       m.mem.put(a + 2, line.data(), line.size());
       m.mem.setb(a + 2 + static_cast<std::uint32_t>(line.size()), 0x0D);
@@ -969,7 +969,7 @@ void int21_body(Machine& m, Regs& r) {
         r.set_ah(then);
         std::uint16_t psp = m.psp;
         int21_body(m, r);
-        if (!m.finished && m.psp == psp) r.set_ah(0x0C);
+        if (!m.ending() && m.psp == psp) r.set_ah(0x0C);
       }
       return;
     }

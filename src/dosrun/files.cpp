@@ -166,7 +166,7 @@ std::string console_line_input(Machine& m, std::size_t max, Regs& r, bool& ended
   ended = false;
   for (;;) {
     int k = console_key(m, true);
-    if (m.finished) return line;
+    if (m.ending()) return line;
     if (k == -2) {
       ended = true;
       return line;
@@ -245,7 +245,7 @@ std::size_t read_console_handle(Machine& m, char* buf, std::size_t n, Regs& r) {
   if (m.console_line.empty()) {
     bool ended = false;
     std::string line = console_line_input(m, 127, r, ended);
-    if (m.finished) return 0;
+    if (m.ending()) return 0;
     if (ended && line.empty()) return 0;
     if (!line.empty() && line[0] == 0x1A) return 0;
     m.console_line = line + "\r\n";

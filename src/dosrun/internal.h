@@ -176,13 +176,18 @@ struct Machine {
 
   bool finished = false;
   int exit_code = 0;
+  // A child ran into a limit: it ends with 255 and its parent goes on (the
+  // CPU glue ends it, where it has the registers).
+  bool child_stopped = false;
+  bool ending() const { return finished || child_stopped; }
   std::string program_name;    // "X.EXE", for the lines the machine says
   // Tick count at the start of the run (INT 1Ah and 0040:006C count on from it).
   std::uint32_t start_ticks = 0;
   std::uint32_t last_timer_tick = 0;  // the tick the program's timer handler last had
   double start_seconds = 0;
 
-  // Ends the whole run with the machine's one line and exit code 255.
+  // Says the machine's one line and ends the running program with exit code
+  // 255: the whole run, or a child (see child_stopped).
   void stop(const std::string& line);
   // Ends the running program (a child returns to its parent).
   void terminate(std::uint8_t code, std::uint8_t type, Regs& r);

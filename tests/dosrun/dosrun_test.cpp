@@ -396,13 +396,21 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
   }
 }
 
-TEST(DosPrograms, AChildThatAsksForWhatIsMissingEndsTheRunNamingItself) {
+TEST(DosPrograms, AChildThatRunsIntoALimitEndsWith255AndItsParentGoesOn) {
   NEED_PROGRAMS();
-  DosMachine m({"PARENT.COM"});
-  fs::copy_file(Programs::get().path("BADINT.COM"), m.host("C/WORK/CHILD.COM"));
-  Result r = m.line("PARENT");
-  EXPECT_EQ(r.out, "before\r\nCHILD.COM: INT 21h AH=5Fh is not available\r\n");
-  EXPECT_EQ(r.status, 255);
+  // A parent (think of MAKE) sees its child end with 255, as from a failure.
+  for (const char* child : {"BADINT.COM", "VRAM.COM", "BADOP.COM"}) {
+    DosMachine m({"PARENT.COM"});
+    fs::copy_file(Programs::get().path(child), m.host("C/WORK/CHILD.COM"));
+    Result r = m.line("PARENT");
+    std::vector<std::string> lines = sorted_lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "child exit=255"), 2) << child << ": " << r.out;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("CHILD.COM: ", 0) == 0; }),
+              2)
+        << child << ": " << r.out;
+    EXPECT_EQ(r.status, 5) << child;
+  }
 }
 
 TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
