@@ -26,7 +26,7 @@ void move_cursor(Machine& m, int row, int col) {
   if (col >= kCols) col = kCols - 1;
   m.mem.setb(kCursorRow, static_cast<unsigned>(row));
   m.mem.setb(kCursorCol, static_cast<unsigned>(col));
-  char seq[16];
+  char seq[32];
   std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row + 1, col + 1);
   console_out(m, seq);
 }

@@ -18,6 +18,13 @@
 #include "dosrun/internal.h"
 #include "machine/console_io.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Unicorn 2.0.1 keeps a bitmap it allocates when it drops translated code;
+// that is the library's, not ours: the leak check of a sanitizer build
+// passes over it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libunicorn.so\n"; }
+#endif
+
 namespace dosrun {
 
 bool available() { return true; }
