@@ -421,6 +421,55 @@ TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
   EXPECT_EQ(r.status, 255);
 }
 
+// An MZ header for an image of IMAGE bytes that asks for MIN paragraphs
+// more; the image ends with exit code 4.
+std::string mz_program(std::size_t image, std::uint16_t min) {
+  std::string h(32, '\0');
+  std::size_t total = 32 + image;
+  auto put16 = [&](std::size_t at, std::size_t v) {
+    h[at] = static_cast<char>(v & 0xFF);
+    h[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+  };
+  h[0] = 'M';
+  h[1] = 'Z';
+  put16(2, total % 512);
+  put16(4, (total + 511) / 512);
+  put16(8, 2);        // header paragraphs
+  put16(0x0A, min);
+  put16(0x0C, 0xFFFF);
+  put16(0x0E, 0);     // SS:SP inside the image
+  put16(0x10, image);
+  put16(0x18, 0x1C);
+  std::string code = "\xb8\x04\x4c\xcd\x21";  // mov ax, 4C04h; int 21h
+  code.resize(image, '\0');
+  return h + code;
+}
+
+TEST(DosPrograms, ProgramSizesAtTheirBounds) {
+  NEED_PROGRAMS();
+  DosMachine m({});
+  std::string exit5 = "\xb8\x05\x4c\xcd\x21";  // mov ax, 4C05h; int 21h
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int status;
+    const char* out;
+  } cases[] = {
+      {"FULL.COM", exit5 + std::string(0xFF00 - 5, '\0'), 5, ""},    // 65280 bytes: the most a .COM holds
+      {"OVER.COM", exit5 + std::string(0xFF00 - 4, '\0'), 255, "OVER.COM: the program cannot be loaded\r\n"},
+      {"SMALL.EXE", mz_program(512, 0x10), 4, ""},
+      {"MOST.EXE", mz_program(512, 0x9000), 4, ""},  // 576 KB more: it fits in 640 KB
+      {"BIGMIN.EXE", mz_program(512, 0xA000), 255, "BIGMIN.EXE: the program does not fit in memory\r\n"},
+      {"SHORT.EXE", std::string("MZ\x90\x00\x03\x00", 6), 255, "SHORT.EXE: the program cannot be loaded\r\n"},
+  };
+  for (const auto& c : cases) {
+    m.put(std::string("C/BIN/") + c.name, c.bytes);
+    Result r = m.line(c.name);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+  }
+}
+
 TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
   NEED_PROGRAMS();
   DosMachine m({});
