@@ -287,6 +287,16 @@ class SliceClock {
 volatile sig_atomic_t g_interrupt = 0;
 void on_sigint(int) { g_interrupt = 1; }
 
+}  // namespace
+
+bool take_interrupt() {
+  if (!g_interrupt) return false;
+  g_interrupt = 0;
+  return true;
+}
+
+namespace {
+
 double monotonic_seconds() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -424,6 +434,8 @@ int run_program(const Launch& launch) {
     struct sigaction* old;
     ~RestoreSignal() { sigaction(SIGINT, old, nullptr); }
   } restore_signal{&old_int};
+  ProgramTerminal terminal;
+  m.terminal = &terminal;
   SliceClock slices(uc);
   if (!slices.works()) {
     m.stop("the CPU's clock could not be started");
@@ -451,9 +463,7 @@ int run_program(const Launch& launch) {
     update_ticks(m);
     dos::con::flush();
     timer_interrupt(m, uc);
-    bool interrupted = g_interrupt != 0;
-    g_interrupt = 0;
-    if (poll_ctrl_c(m) || interrupted) {
+    if (poll_ctrl_c(m)) {
       std::uint16_t voff = m.mem.w(0x23 * 4), vseg = m.mem.w(0x23 * 4 + 2);
       read_regs(uc, r);
       Regs before = r;

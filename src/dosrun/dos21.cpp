@@ -855,6 +855,7 @@ int exec_host(Machine& m, const std::string& host, const std::string& dos_path, 
       ::close(saved[h]);
     }
   dos::con::init();
+  if (m.terminal) m.terminal->apply();
   return rc & 0xFF;
 }
 

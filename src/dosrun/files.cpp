@@ -3,7 +3,10 @@
 // parent's handles, so one open file can be behind handles of several
 // programs. The standard handles start as the console, or as the host
 // descriptors the command processor redirected them to.
+#include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "dosrun/internal.h"
 #include "machine/sjis.h"
@@ -114,17 +117,67 @@ constexpr int kEndOfInputReads = 64;
 
 }  // namespace
 
-int console_key(Machine& m, bool wait) {
+ProgramTerminal::ProgramTerminal() {
+  active_ = ::isatty(0) == 1;
+  apply();
+}
+
+void ProgramTerminal::apply() {
+  if (!active_) return;
+  struct termios t;
+  if (::tcgetattr(0, &t) != 0) {
+    active_ = false;
+    return;
+  }
+  t.c_lflag |= ISIG | NOFLSH;  // NOFLSH: Ctrl-C does not throw the typed-ahead keys away
+  // Enter as a line end: a command typed ahead is a whole line for the
+  // prompt that reads it after the program (console_key gives it as CR).
+  t.c_iflag |= ICRNL;
+  t.c_cc[VINTR] = kCtrlC;
+  t.c_cc[VQUIT] = _POSIX_VDISABLE;
+  t.c_cc[VSUSP] = _POSIX_VDISABLE;
+  ::tcsetattr(0, TCSANOW, &t);
+}
+
+ProgramTerminal::~ProgramTerminal() {
+  if (!active_) return;
+  struct termios t;
+  if (::tcgetattr(0, &t) != 0) return;
+  t.c_lflag &= ~(ISIG | NOFLSH);  // the machine's console: raw, no signals
+  t.c_iflag &= ~ICRNL;
+  ::tcsetattr(0, TCSANOW, &t);
+}
+
+namespace {
+
+// A step of a wait for a key: an interrupt signal is looked at between steps.
+constexpr int kKeyWaitStepMs = 50;
+
+// A key byte: the machine's queue, then the console (Ctrl-C that came as the
+// interrupt signal is the key 03h). -1: none came within TIMEOUT_MS
+// (negative: wait for one), -2: the end of input.
+int next_key(Machine& m, int timeout_ms) {
   if (!m.keys.empty()) {
     int k = m.keys.front();
     m.keys.pop_front();
     return k;
   }
-  int b = dos::con::read_byte(wait ? -1 : 0);
-  if (b == -2) {
-    if (++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
-    return -2;
+  for (int waited = 0;;) {
+    if (take_interrupt()) return kCtrlC;
+    int step = timeout_ms < 0 ? kKeyWaitStepMs : std::min(kKeyWaitStepMs, timeout_ms - waited);
+    int b = dos::con::read_byte(step);
+    if (b != -1) return b;
+    waited += step;
+    if (timeout_ms >= 0 && waited >= timeout_ms) return -1;
   }
+}
+
+}  // namespace
+
+int console_key(Machine& m, bool wait) {
+  int b = next_key(m, wait ? -1 : 0);
+  if (b == '\n' && m.terminal && m.terminal->active()) b = '\r';  // Enter, as the terminal gives it here
+  if (b == -2 && ++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
   return b;
 }
 
@@ -132,8 +185,9 @@ bool console_key_ready(Machine& m) {
   if (!m.keys.empty()) return true;
   // The status query waits a little in poll(): a program that polls for a
   // key in a loop does not burn the host's CPU.
-  int b = dos::con::read_byte(10);
+  int b = next_key(m, 10);
   if (b >= 0) {
+    if (b == '\n' && m.terminal && m.terminal->active()) b = '\r';
     m.keys.push_back(b);
     return true;
   }
@@ -142,7 +196,8 @@ bool console_key_ready(Machine& m) {
 }
 
 bool poll_ctrl_c(Machine& m) {
-  bool seen = false;
+  if (::isatty(0) == 1) return take_interrupt();
+  bool seen = take_interrupt();
   while (dos::con::key_ready()) {
     int b = dos::con::read_byte(0);
     if (b < 0) break;

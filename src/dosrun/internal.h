@@ -148,6 +148,8 @@ struct Process {
 };
 
 // -------------------------------------------------------------- the machine
+class ProgramTerminal;
+
 struct Machine {
   Memory mem;
   const Launch* launch = nullptr;
@@ -173,6 +175,8 @@ struct Machine {
   // Called when the machine wrote code the CPU may have translated before
   // (a program loaded by EXEC, a file read into memory).
   std::function<void(std::uint32_t begin, std::uint32_t end)> code_changed;
+
+  ProgramTerminal* terminal = nullptr;  // given back to host programs by EXEC
 
   bool finished = false;
   int exit_code = 0;
@@ -239,8 +243,29 @@ void console_out(Machine& m, std::string_view bytes);
 // ends the program on Ctrl-C.
 int console_key(Machine& m, bool wait);
 bool console_key_ready(Machine& m);
-// Takes every key that is waiting; true when Ctrl-C is among them.
+// True when Ctrl-C came: at a terminal, as the interrupt signal (the
+// terminal's own keys stay where they are, for the command processor after
+// the program); from other input, among the keys that are waiting (they are
+// taken into the machine's queue).
 bool poll_ctrl_c(Machine& m);
+
+// The interrupt signal's flag (taken: cleared), set while a program runs.
+bool take_interrupt();
+
+// While a DOS program runs at a terminal: raw as the machine's console has
+// it, but Ctrl-C is the interrupt signal (and no other key is), so that
+// keys the program does not read stay typed ahead. apply() again after the
+// terminal was handed to a host program.
+class ProgramTerminal {
+ public:
+  ProgramTerminal();
+  ~ProgramTerminal();
+  void apply();
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+};
 
 // Standard input/output through the running program's handles 0 and 1.
 int read_stdin_byte(Machine& m, bool echo, bool check_break, Regs& r);

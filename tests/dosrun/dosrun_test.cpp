@@ -598,8 +598,11 @@ TEST(AtTheTerminal, KeysCtrlCAndTheTerminalGivenBack) {
     t.send("SPIN\r");
     ASSERT_TRUE(t.wait_screen("spinning")) << t.output();
     t.mark();
-    t.send("\x03");  // the terminal is raw while the program runs: Ctrl-C is a key
+    // A command typed ahead while the program runs waits for the prompt.
+    t.send("ECHO typed ahead\r");
+    t.send("\x03");
     ASSERT_TRUE(t.wait_output("^C")) << t.output();
+    EXPECT_TRUE(t.wait_screen("typed ahead")) << t.output();
     ASSERT_TRUE(t.wait_output("C:\\>")) << t.output();
     EXPECT_TRUE(t.cooked());  // the prompt has its cooked terminal back
     t.send("KEYS\r");
