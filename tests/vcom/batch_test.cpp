@@ -97,6 +97,35 @@ TEST(Batch, ErrorlevelFollowsProgramsAndFailures) {
   EXPECT_EQ(r.status, 3);
 }
 
+// IF ERRORLEVEL n holds for every level from n up: one below the level, at
+// it and one above it, at both ends of the range.
+TEST(Batch, ErrorlevelIsAtLeastNotEqual) {
+  struct Case {
+    int level;  // what the program returns
+    const char* test;
+    bool runs;
+  } cases[] = {
+      {3, "ERRORLEVEL 2", true},     {3, "ERRORLEVEL 3", true},       {3, "ERRORLEVEL 4", false},
+      {3, "ERRORLEVEL 0", true},     {3, "NOT ERRORLEVEL 2", false},  {3, "NOT ERRORLEVEL 3", false},
+      {3, "NOT ERRORLEVEL 4", true}, {1, "ERRORLEVEL 0", true},       {1, "ERRORLEVEL 1", true},
+      {1, "ERRORLEVEL 2", false},    {0, "ERRORLEVEL 0", true},       {0, "ERRORLEVEL 1", false},
+      {0, "NOT ERRORLEVEL 1", true}, {255, "ERRORLEVEL 254", true},   {255, "ERRORLEVEL 255", true},
+      {255, "ERRORLEVEL 1", true},   {254, "ERRORLEVEL 255", false},  {255, "NOT ERRORLEVEL 255", false},
+      {3, "ERRORLEVEL 002", true},   {3, "ERRORLEVEL 00004", false},
+  };
+  TestMachine m;
+  for (const auto& c : cases) {
+    const std::string test = c.test;
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", IF " + test);
+    m.put_script("C/BIN/LEVEL.EXE", "exit " + std::to_string(c.level) + "\n");
+    const std::string line = "IF " + test + " ECHO yes";
+    m.put("C/T.BAT", batch({"@ECHO OFF", "LEVEL", line.c_str()}));
+    auto r = m.line("C:\\T");
+    EXPECT_EQ(r.out, c.runs ? "yes\r\n" : "");
+    EXPECT_EQ(r.status, c.level) << "IF leaves the level as it was";
+  }
+}
+
 // The build job VORN writes for PROG.C, with a compiler that reports one error.
 TEST(Batch, BuildJobFillsErrTxtShowsItAndReturnsHome) {
   TestMachine m;

@@ -3,6 +3,9 @@
 // DOS message, ERRORLEVEL 1 and leave the machine as it was.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "vcom_machine.h"
 
 namespace {
@@ -132,17 +135,40 @@ TEST(Del, NothingToDeleteIsReported) {
 }
 
 TEST(Del, AWholeDirectoryNeedsAYes) {
-  TestMachine m;
-  m.put("C/SRC/A.C", "x");
-  m.put("C/SRC/B.C", "x");
-  auto r = m.line("DEL C:\\SRC\\*.*", "n\n");
-  EXPECT_NE(r.out.find("(Y/N)?"), std::string::npos);
-  EXPECT_TRUE(m.has("C/SRC/A.C"));
-  r = m.line("DEL C:\\SRC", "y\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(m.has("C/SRC/A.C"));
-  EXPECT_FALSE(m.has("C/SRC/B.C"));
-  EXPECT_TRUE(m.has("C/SRC"));
+  // Every form that names the whole directory asks, and only a Y empties it;
+  // a pattern one "?" short of the whole is an ordinary wildcard.
+  const std::string question = "(Y/N)?";
+  struct Case {
+    const char* line;
+    const char* answer;
+    bool asks;
+    std::vector<const char*> left;  // what is still there afterwards
+  } cases[] = {
+      {"DEL C:\\SRC\\*.*", "n\n", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC\\*.*", "y\n", true, {}},
+      {"DEL C:\\SRC\\????????.???", "n\n", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC\\????????.???", "y\n", true, {}},
+      {"DEL C:\\SRC", "n\n", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC", "y\n", true, {}},
+      {"del c:\\src\\*.*", "Y\n", true, {}},
+      // No answer at all is a no.
+      {"DEL C:\\SRC\\*.*", "", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC\\???????.???", "", false, {"LONGNAME.TXT"}},
+      {"DEL C:\\SRC\\????????.??", "", false, {"LONGNAME.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " answered " + c.answer);
+    TestMachine m;
+    for (const char* f : {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}) m.put(std::string("C/SRC/") + f, "x");
+    auto r = m.line(c.line, c.answer);
+    EXPECT_EQ(r.out.find(question) != std::string::npos, c.asks) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> left;
+    for (const char* f : {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"})
+      if (m.has(std::string("C/SRC/") + f)) left.push_back(f);
+    EXPECT_EQ(left, std::vector<std::string>(c.left.begin(), c.left.end()));
+    EXPECT_TRUE(m.has("C/SRC")) << "the directory itself stays";
+  }
 }
 
 TEST(Copy, FileToFileDirectoryAndDrive) {
@@ -185,6 +211,35 @@ TEST(Copy, WildcardsListEachFileAndCount) {
   EXPECT_EQ(m.get("D/BAK/A.BAK"), "a");
   EXPECT_EQ(m.line("COPY C:\\SRC\\A.C+C:\\SRC\\C.H D:\\ALL.TXT").status, 0);
   EXPECT_EQ(m.get("D/ALL.TXT"), "ah");
+}
+
+TEST(Copy, JoiningOntoTheFirstSourceAppendsToIt) {
+  // The target named first among the sources keeps its bytes and gets the
+  // others after them; it is not emptied before it is read.
+  struct Case {
+    const char* line;
+    std::string listed;  // the sources COPY shows
+    const char* a;       // A.C afterwards
+  } cases[] = {
+      {"COPY A.C+B.C A.C", "A.C\r\nB.C\r\n", "aaab"},
+      {"COPY A.C+B.C+C.C A.C", "A.C\r\nB.C\r\nC.C\r\n", "aaabc"},
+      {"COPY A.C+B.C a.c", "A.C\r\nB.C\r\n", "aaab"},
+      {"COPY C:\\SRC\\A.C+B.C C:A.C", "C:\\SRC\\A.C\r\nB.C\r\n", "aaab"},
+      {"COPY A.C /B + B.C /B A.C", "A.C\r\nB.C\r\n", "aaab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestMachine m;
+    m.put("C/SRC/A.C", "aaa");
+    m.put("C/SRC/B.C", "b");
+    m.put("C/SRC/C.C", "c");
+    m.line("CD\\SRC");
+    auto r = m.line(c.line);
+    EXPECT_EQ(r.out, c.listed + "        1 個のファイルをコピーしました\r\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(m.get("C/SRC/A.C"), c.a);
+    EXPECT_EQ(m.get("C/SRC/B.C"), "b");
+  }
 }
 
 TEST(Copy, FailuresAreReportedAndCopyNothing) {
