@@ -1,5 +1,10 @@
 // The link screen and the makefile it writes.
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,12 @@ class LinkScreen : public BuildFixture {
     vorn::write_makefile(s);
   }
   Lines makefile(const std::string& name) { return crlf_lines(read_host("C:\\SRC\\" + name)); }
+  // The host names in the directory DOS_PATH.
+  std::set<std::string> names_in(const std::string& dos_path) const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(host(dos_path))) names.insert(e.path().filename().string());
+    return names;
+  }
 };
 
 struct MakefileCase {
@@ -151,7 +162,33 @@ TEST_F(LinkScreen, MarkedSourcesThatDoNotFitReplaceNothing) {
 TEST_F(LinkScreen, AnExistingMakefileIsReplaced) {
   write_host("C:\\SRC\\PROG.MKF", "OLD LINE ONE\r\nOLD LINE TWO\r\nOLD LINE THREE\r\nOLD LINE FOUR\r\n");
   link({"MAIN.C"}, "PROG\n");
-  EXPECT_EQ(makefile("PROG.MKF").size(), 3u);
+  EXPECT_EQ(makefile("PROG.MKF"),
+            Lines({"# C:\\SRC\\MAIN.C", "C:\\EXE\\PROG.EXE : C:\\SRC\\MAIN.OBJ ",
+                   "\t LCC -o C:\\EXE\\PROG.EXE C:\\SRC\\MAIN.OBJ "}));
+  // Written under a name of its own and renamed: nothing else is left.
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"PROG.MKF"});
+}
+
+TEST_F(LinkScreen, AMakefileInAnotherCaseIsReplacedUnderItsOwnName) {
+  std::filesystem::create_directories(host("C:\\SRC"));
+  std::ofstream(host("C:\\SRC") + "/prog.mkf", std::ios::binary) << "OLD\r\n";
+  link({"MAIN.C"}, "PROG\n");
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"prog.mkf"});
+  std::ifstream in(host("C:\\SRC") + "/prog.mkf", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(crlf_lines(text.str()).size(), 3u);
+}
+
+TEST_F(LinkScreen, AReadOnlyMakefileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file: a read-only makefile needs an ordinary user";
+  write_host("C:\\SRC\\PROG.MKF", "OLD\r\n");
+  std::filesystem::permissions(host("C:\\SRC\\PROG.MKF"), std::filesystem::perms::owner_read);
+  link({"MAIN.C"}, "PROG\n ");
+  EXPECT_EQ(screen.find("［C:\\SRC\\PROG.MKFは書き込みエラー！］"), 18);
+  EXPECT_EQ(read_host("C:\\SRC\\PROG.MKF"), "OLD\r\n");
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"PROG.MKF"});
+  EXPECT_TRUE(keys_used_up());
 }
 
 struct NameCase {
@@ -181,6 +218,8 @@ TEST_F(LinkScreen, MakefileThatCannotBeCreated) {
   link({"MAIN.C"}, "PROG\n ");
   EXPECT_EQ(screen.find("［C:\\SRC\\PROG.MKFは書き込みエラー！］"), 18);
   EXPECT_EQ(screen.text(18, 30, 2), "［");
+  EXPECT_TRUE(std::filesystem::is_directory(host("C:\\SRC\\PROG.MKF")));
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"PROG.MKF"});
   EXPECT_TRUE(keys_used_up());
 }
 
