@@ -44,6 +44,52 @@ TEST(Batch, MissingLabelEndsTheBatch) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST(Batch, LabelsAreToldApartByTheirFirstEightCharacters) {
+  struct Case {
+    const char* label;  // the line ":LABEL"
+    const char* go;     // GOTO's word
+    const char* out;
+  } cases[] = {
+      {"ABCDEFG", "ABCDEFG", "found\r\n"},
+      {"ABCDEFG", "ABCDEFGH", "ラベルが見つかりません - ABCDEFGH\r\n"},
+      {"ABCDEFGH", "ABCDEFGH", "found\r\n"},
+      {"ABCDEFGX", "ABCDEFGY", "ラベルが見つかりません - ABCDEFGY\r\n"},
+      {"ABCDEFGHX", "ABCDEFGHY", "found\r\n"},
+      {"ABCDEFGH", "ABCDEFGHIJ", "found\r\n"},
+      {"abcdefghij", "ABCDEFGHZZ", "found\r\n"},
+  };
+  TestMachine m;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(":") + c.label + ", GOTO " + c.go);
+    const std::string go = std::string("GOTO ") + c.go, label = std::string(":") + c.label;
+    m.put("C/T.BAT", batch({"@ECHO OFF", go.c_str(), "ECHO skipped", label.c_str(), "ECHO found"}));
+    EXPECT_EQ(m.line("C:\\T").out, c.out);
+  }
+}
+
+TEST(Batch, ShiftAtEveryCountOfParameters) {
+  // Below, at and above the nine that %1-%9 show: what lies beyond %9 moves
+  // into it, and a SHIFT past the last parameter leaves %0 empty too.
+  struct Case {
+    const char* args;
+    const char* out;
+  } cases[] = {
+      {"", "[C:\\S][][]\r\n[][][]\r\n[][][]\r\n"},
+      {" a", "[C:\\S][a][]\r\n[a][][]\r\n[][][]\r\n"},
+      {" 1 2 3 4 5 6 7 8", "[C:\\S][1][]\r\n[1][2][]\r\n[2][3][]\r\n"},
+      {" 1 2 3 4 5 6 7 8 9", "[C:\\S][1][9]\r\n[1][2][]\r\n[2][3][]\r\n"},
+      {" 1 2 3 4 5 6 7 8 9 10", "[C:\\S][1][9]\r\n[1][2][10]\r\n[2][3][]\r\n"},
+      {" 1 2 3 4 5 6 7 8 9 10 11", "[C:\\S][1][9]\r\n[1][2][10]\r\n[2][3][11]\r\n"},
+  };
+  TestMachine m;
+  m.put("C/S.BAT", batch({"@ECHO OFF", "ECHO [%0][%1][%9]", "SHIFT", "ECHO [%0][%1][%9]", "SHIFT",
+                          "ECHO [%0][%1][%9]"}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("C:\\S") + c.args);
+    EXPECT_EQ(m.line(std::string("C:\\S") + c.args).out, c.out);
+  }
+}
+
 TEST(Batch, CallReturnsChainingDoesNot) {
   TestMachine m;
   m.put("C/MAIN.BAT", batch({"@ECHO OFF", "CALL C:\\SUB.BAT x y", "ECHO back in %0", "C:\\SUB z",
@@ -77,6 +123,36 @@ TEST(Batch, ExitEndsEverythingAndRecursionIsBounded) {
   m.put("C/R.BAT", batch({"@CALL C:\\R.BAT"}));
   auto r = m.line("C:\\R");
   EXPECT_NE(r.out.find("バッチファイルの呼び出しが深すぎます"), std::string::npos);
+}
+
+TEST(Batch, CallsNestSixteenDeep) {
+  // D1 calls D2 and so on; the last one only says its number.
+  auto chain = [](TestMachine& m, int files) {
+    for (int k = 1; k <= files; ++k) {
+      const std::string say = "@ECHO " + std::to_string(k);
+      const std::string call = "@CALL C:\\D" + std::to_string(k + 1) + ".BAT";
+      m.put("C/D" + std::to_string(k) + ".BAT", k < files ? batch({say.c_str(), call.c_str()}) : batch({say.c_str()}));
+    }
+  };
+  auto counted = [](int to) {
+    std::string out;
+    for (int k = 1; k <= to; ++k) out += std::to_string(k) + "\r\n";
+    return out;
+  };
+  struct Case {
+    int files;
+    std::string out;
+  } cases[] = {
+      {15, counted(15)},
+      {16, counted(16)},
+      {17, counted(16) + "バッチファイルの呼び出しが深すぎます\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " batch files");
+    TestMachine m;
+    chain(m, c.files);
+    EXPECT_EQ(m.line("C:\\D1").out, c.out);
+  }
 }
 
 TEST(Batch, SetReachesChildProcessors) {
