@@ -164,6 +164,25 @@ TEST_F(SelectionScreen, TabColoursAndItsRefusals) {
   EXPECT_EQ(screen.attr(4, 1), "7;43");
 }
 
+TEST_F(SelectionScreen, TabMarksEveryKindTheLinkTakesAndNoOther) {
+  // Sources of both assemblers and C are linked; a preprocessor source is
+  // not (its output is), nor a header (which says so) or a directory.
+  const std::vector<std::string> names = {"<SUB>", "X.H", "A.A86", "B.ASM", "C.C", "D.RA", "E.SA"};
+  struct Case {
+    int at;
+    const char* keys;
+    bool marked;
+  } cases[] = {{1, "\tq", false}, {2, "\t q", false}, {3, "\tq", true}, {4, "\tq", true},
+               {5, "\tq", true},  {6, "\tq", false},  {7, "\tq", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(names[c.at - 1]);
+    table(names, 2, 3, c.at);
+    clear_screen_log();
+    select(c.keys);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(s.ft.link_marks[i], i == c.at && c.marked ? 1 : 0) << i;
+  }
+}
+
 TEST_F(SelectionScreen, CommandLettersByModeAndEntryKind) {
   // Entries: 1 a directory, 2 a header, 3 a source.
   const std::vector<std::string> names = {"<SUB>", "X.H", "PROG.C"};
