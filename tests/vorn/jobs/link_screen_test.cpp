@@ -213,6 +213,36 @@ TEST_F(LinkScreen, ProgramNamesThatAreNotDosNamesAreRefused) {
   }
 }
 
+TEST_F(LinkScreen, ProgramNamesUpToEightCharacters) {
+  struct Case {
+    const char* typed;
+    const char* makefile;  // "" when the name is refused
+  } cases[] = {
+      {"ABCDEFG", "ABCDEFG.MKF"},
+      {"ABCDEFGH", "ABCDEFGH.MKF"},
+      {"ABCDEFGHI", ""},
+      {"P", "P.MKF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen.reset();
+    std::filesystem::remove_all(host("C:\\SRC"));
+    std::filesystem::create_directories(host("C:\\SRC"));
+    link({"MAIN.C"}, std::string(c.typed) + "\n" + (*c.makefile ? "" : " "));
+    const bool refused = *c.makefile == '\0';
+    EXPECT_EQ(screen.find("［実行ファイル名は拡張子なしの８文字以内のＤＯＳ名で！］") != 0, refused);
+    if (refused) {
+      EXPECT_TRUE(std::filesystem::is_empty(host("C:\\SRC")));
+    } else {
+      EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{c.makefile});
+      const Lines mk = makefile(c.makefile);
+      ASSERT_EQ(mk.size(), 3u);
+      EXPECT_EQ(mk[1], std::string("C:\\EXE\\") + c.typed + ".EXE : C:\\SRC\\MAIN.OBJ ");
+    }
+    EXPECT_TRUE(keys_used_up());
+  }
+}
+
 TEST_F(LinkScreen, MakefileThatCannotBeCreated) {
   std::filesystem::create_directories(host("C:\\SRC\\PROG.MKF"));
   link({"MAIN.C"}, "PROG\n ");
