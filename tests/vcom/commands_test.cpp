@@ -373,6 +373,31 @@ TEST(Environment, SetAndPath) {
   EXPECT_EQ(m.line("SET X").out, "構文エラーです\r\n");
 }
 
+TEST(Environment, EachFormOfSetAndPath) {
+  // Inside a batch file, so that what one line sets the next one sees.
+  struct Case {
+    const char* line;
+    const char* show;  // the line that shows the result
+    const char* out;
+  } cases[] = {
+      {"SET FOO=bar", "ECHO [%FOO%]", "[bar]\r\n"},
+      {"SET foo=bar", "ECHO [%FOO%]", "[bar]\r\n"},
+      {"SET new=x", "SET", "COMSPEC=C:\\COMMAND.COM\r\nPATH=C:\\BIN\r\nFOO=old\r\nNEW=x\r\n"},
+      {"SET FOO= a b ", "ECHO [%FOO%]", "[ a b ]\r\n"},
+      {"SET FOO=", "ECHO [%FOO%]", "[]\r\n"},
+      {"PATH c:\\tools", "PATH", "PATH=C:\\TOOLS\r\n"},
+      {"PATH=c:\\tools;d:\\x", "PATH", "PATH=C:\\TOOLS;D:\\X\r\n"},
+      {"PATH ;", "PATH", "PATH は設定されていません\r\n"},
+      {"PATH", "ECHO.", "PATH=C:\\BIN\r\n\r\n"},
+  };
+  TestMachine m;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    m.put("C/T.BAT", std::string("@ECHO OFF\r\nSET FOO=old\r\n") + c.line + "\r\n" + c.show + "\r\n");
+    EXPECT_EQ(m.line("C:\\T").out, c.out);
+  }
+}
+
 TEST(Directories, MakeRenameAndRemove) {
   TestMachine m;
   EXPECT_EQ(m.line("MD C:\\NEW").status, 0);
