@@ -27,6 +27,28 @@ TEST(Batch, EchoOnShowsEachLineWithThePromptAndAtHidesIt) {
             "\r\nC:\\SRC>REM x\r\n");
 }
 
+TEST(Batch, EchoOnAndOffInAnyCase) {
+  struct Case {
+    const char* line;  // the batch's first line; "ECHO x" follows
+    const char* out;
+  } cases[] = {
+      {"@echo off", "x\r\n"},
+      {"@Echo Off", "x\r\n"},
+      {"@ECHO  OFF  ", "x\r\n"},
+      {"@ECHO OFFX", "OFFX\r\n\r\nC:\\>ECHO x\r\nx\r\n"},
+      {"@echo on", "\r\nC:\\>ECHO x\r\nx\r\n"},
+  };
+  TestMachine m;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    m.put("C/T.BAT", batch({c.line, "ECHO x"}));
+    EXPECT_EQ(m.line("C:\\T").out, c.out);
+  }
+  // ON in any case turns it back on after an OFF.
+  m.put("C/T.BAT", batch({"@ECHO OFF", "@eChO oN", "ECHO x"}));
+  EXPECT_EQ(m.line("C:\\T").out, "\r\nC:\\>ECHO x\r\nx\r\n");
+}
+
 TEST(Batch, ParametersGotoAndLabels) {
   TestMachine m;
   m.put("C/T.BAT", batch({"@ECHO OFF", "ECHO %0 [%1] [%2] [%9]", "IF \"%1\"==\"skip\" GOTO later",
@@ -112,6 +134,8 @@ TEST(Batch, ForRunsTheCommandPerItemAndPerMatchingFile) {
   m.put("C/F.BAT", batch({"@ECHO OFF", "FOR %%F IN (C:\\SRC\\*.C x) DO ECHO [%%F]", "FOR %%F IN (*.NONE) DO ECHO no"}));
   EXPECT_EQ(m.line("C:\\F").out, "[C:\\SRC\\A.C]\r\n[C:\\SRC\\B.C]\r\n[x]\r\n");
   EXPECT_EQ(m.line("FOR %V IN (one,two) DO ECHO %V").out, "one\r\ntwo\r\n");
+  EXPECT_EQ(m.line("FOR %V IN(one two) DO ECHO %V").out, "one\r\ntwo\r\n");
+  EXPECT_EQ(m.line("for %V in (one) do ECHO %V").out, "one\r\n");
   EXPECT_EQ(m.line("FOR %V IN one DO ECHO %V").out, "構文エラーです\r\n");
 }
 
