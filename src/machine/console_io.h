@@ -88,8 +88,12 @@ class KeyTranslator {
   std::string feed(std::string_view host_bytes);
   std::string flush_escape();  // called after the pause following an ESC
   bool holding() const;
+  // While set, the next "ESC [ ROW ; COL R" is a cursor report (passed on as
+  // those bytes) rather than a modified F3; cleared by that report.
+  void expect_report(bool on);
  private:
   bool utf8_;
+  bool report_ = false;
   std::string pending_;
 };
 

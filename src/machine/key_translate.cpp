@@ -55,6 +55,14 @@ std::string by_number(int n) {
 
 bool param_byte(char c) { return (c >= '0' && c <= '9') || c == ';'; }
 
+// "ROW;COL": two numbers of at most 4 digits.
+bool cursor_report(std::string_view params) {
+  std::size_t semi = params.find(';');
+  if (semi == std::string_view::npos || params.find(';', semi + 1) != std::string_view::npos) return false;
+  std::size_t a = semi, b = params.size() - semi - 1;
+  return a >= 1 && a <= 4 && b >= 1 && b <= 4;
+}
+
 // Length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot.
 std::size_t utf8_length(unsigned char c) {
   if (c >= 0xC2 && c <= 0xDF) return 2;
@@ -66,6 +74,8 @@ std::size_t utf8_length(unsigned char c) {
 }  // namespace
 
 KeyTranslator::KeyTranslator(bool utf8_input) : utf8_(utf8_input) {}
+
+void KeyTranslator::expect_report(bool on) { report_ = on; }
 
 bool KeyTranslator::holding() const { return !pending_.empty() && pending_[0] == kEsc; }
 
@@ -109,6 +119,14 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
         // Not a sequence after all: ESC and the following bytes were typed.
         out += kEsc;
         ++i;
+        continue;
+      }
+      if (report_ && kind == '[' && f == 'R' && cursor_report(std::string_view(p).substr(i + 2, j - i - 2))) {
+        // The answer to a cursor report request reaches the program as the
+        // DOS console gives it, not as the F3 key it resembles.
+        out.append(p, i, j + 1 - i);
+        report_ = false;
+        i = j + 1;
         continue;
       }
       int first = 0;
