@@ -108,7 +108,7 @@ class Painter {
            text.compare(news[p].at, news[p].len, shown_, olds[p].at, olds[p].len) == 0)
       ++p;
     if (p < news.size() || p < olds.size()) {
-      move_to(p < news.size() ? news[p].cell - (news[p].gap ? 1 : 0) : new_end);
+      move_to(p < news.size() ? news[p].cell - (news[p].gap ? 1 : 0) : new_end, true);
       if (p < news.size()) {
         for (std::size_t q = p; q < news.size(); ++q) {
           if (news[q].gap) out_ += ' ';
@@ -128,7 +128,7 @@ class Painter {
       // The end is the start of a row that may not exist yet (the bottom of
       // the screen): stand in the wrap after the last character instead.
       if (!(phys_ == new_end && pending_)) {
-        move_to(news.back().cell);
+        move_to(news.back().cell, true);
         out_.append(text, news.back().at, news.back().len);
         phys_ = new_end;
         pending_ = true;
@@ -175,7 +175,10 @@ class Painter {
     return places;
   }
 
-  void move_to(int cell) {
+  // WRITING: what follows is written there, so a pending wrap onto CELL is
+  // left to the write (a move down from the last row would not scroll).
+  void move_to(int cell, bool writing = false) {
+    if (writing && pending_ && cell == phys_) return;
     int actual = pending_ ? phys_ - 1 : phys_;
     int dr = cell / width_ - actual / width_;
     int dc = cell % width_ - actual % width_;
