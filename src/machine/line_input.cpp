@@ -18,7 +18,7 @@
 
 #include "machine/console_internal.h"
 #include "machine/console_io.h"
-#include "machine/internal.h"
+#include "machine/sjis.h"
 
 namespace dos::con {
 
@@ -31,8 +31,9 @@ void LineHistory::add(const std::string& line) {
 
 namespace {
 
-using dos::detail::is_lead;
-using dos::detail::is_trail;
+using sjis::char_len;
+using sjis::is_lead;
+using sjis::is_trail;
 
 // The second byte of a two-byte key comes with the first; this only guards
 // against a key source or a pipe that stops between them.
@@ -51,11 +52,6 @@ constexpr unsigned char kScanF1 = 0x3B, kScanF3 = 0x3D, kScanHome = 0x47, kScanU
 
 bool single_text(unsigned char c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA1 && c <= 0xDF); }
 
-// Byte length of the character at I; the texts here hold whole characters.
-std::size_t char_len(std::string_view t, std::size_t i) {
-  return is_lead(static_cast<unsigned char>(t[i])) && i + 1 < t.size() ? 2 : 1;
-}
-
 // Start of the character that ends at I (I > 0, a character boundary).
 std::size_t prev_start(std::string_view t, std::size_t i) {
   std::size_t p = 0;
@@ -71,15 +67,7 @@ std::size_t boundary_from(std::string_view t, std::size_t i) {
 }
 
 // At most MAX bytes of T, without splitting a double-byte character.
-std::string bounded(std::string_view t, std::size_t max) {
-  std::size_t i = 0;
-  while (i < t.size()) {
-    std::size_t w = char_len(t, i);
-    if (i + w > max) break;
-    i += w;
-  }
-  return std::string(t.substr(0, i));
-}
+std::string bounded(std::string_view t, std::size_t max) { return std::string(t.substr(0, sjis::fitting_length(t, max))); }
 
 std::string csi(int n, char final) {
   char buf[24];
