@@ -129,8 +129,12 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
         i = j + 1;
         continue;
       }
+      // No key has a number past two digits: a longer one is held at a value
+      // that names none, instead of overflowing.
+      constexpr int kNoKeyNumber = 1000;
       int first = 0;
-      for (std::size_t k = i + 2; k < j && p[k] != ';'; ++k) first = first * 10 + (p[k] - '0');
+      for (std::size_t k = i + 2; k < j && p[k] != ';'; ++k)
+        first = first >= kNoKeyNumber ? kNoKeyNumber : first * 10 + (p[k] - '0');
       out += numbered ? by_number(first) : by_final(static_cast<char>(f));
       i = j + 1;
     } else if (c == 0x7F) {
