@@ -436,12 +436,11 @@ bool take_report(std::string& bytes, int& col) {
   return true;
 }
 
-// The column the cursor stands in, from the console's cursor report; 0 when
-// the screen does not answer. Keys typed meanwhile are kept in AHEAD.
-int ask_column(std::string& ahead, int width) {
-  if (g_no_reports || !isatty(1)) return 0;
+// Sends ASK and waits for the cursor report it brings: the column, 0 when
+// none came. Keys typed meanwhile are kept in AHEAD.
+int report_after(const char* ask, std::string& ahead) {
   detail::expect_cursor_report(true);
-  write("\x1b[6n");
+  write(ask);
   flush();
   long long deadline = now_ms() + kReportWaitMs;
   for (;;) {
@@ -451,11 +450,30 @@ int ask_column(std::string& ahead, int width) {
     if (b < 0) break;
     ahead += static_cast<char>(b);
     int col = 0;
-    if (take_report(ahead, col)) return col >= 1 && col <= width ? col : 0;
+    if (take_report(ahead, col)) return col;
   }
   detail::expect_cursor_report(false);
-  g_no_reports = true;
   return 0;
+}
+
+// Where the line starts and how wide the screen is, from the console's
+// cursor reports: where the cursor stands, then where it stands once moved
+// as far right as it goes. Asked each time, since whatever answers (the
+// host terminal, or a screen of the machine's own) knows its width best.
+// A screen that does not answer is not asked again.
+LineScreen ask_screen(std::string& ahead) {
+  LineScreen screen;
+  if (g_no_reports || !isatty(1)) return screen;
+  int col = report_after("\x1b[6n", ahead);
+  if (col <= 0) {
+    g_no_reports = true;
+    return screen;
+  }
+  int width = report_after("\x1b[999C\x1b[6n", ahead);
+  write(col > 1 ? "\r" + csi(col - 1, 'C') : std::string("\r"));
+  if (width >= 2) screen.width = width;
+  if (col <= screen.width) screen.column = col;
+  return screen;
 }
 
 // A line of a stdin that is no terminal, as it stands: nothing past it is
@@ -506,9 +524,8 @@ LineResult input_line(std::size_t capacity, LineHistory* history) {
       break;
   }
   init();
-  LineScreen screen;
   std::string ahead;
-  screen.column = ask_column(ahead, screen.width);
+  LineScreen screen = ask_screen(ahead);
   std::size_t at = 0;
   const std::function<int(int)> next = [&](int t) {
     if (at < ahead.size()) return static_cast<int>(static_cast<unsigned char>(ahead[at++]));

@@ -224,8 +224,14 @@ TEST(Console, LineInputWithACursorReport) {
   Probe p({"line", "20"}, "C");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("ready"));
+  // Where the cursor stands, then the width: as far right as it goes, and
+  // back to where it stood.
   ASSERT_TRUE(p.expect("\x1b[6n"));
-  p.send("ab\x1b[1;78R" "cd\x1b[D\x1b[DX\r");
+  p.send("ab\x1b[1;78R");
+  ASSERT_TRUE(p.expect("\x1b[999C\x1b[6n"));
+  p.send("c\x1b[1;80R");
+  ASSERT_TRUE(p.expect("\r\x1b[77C"));
+  p.send("d\x1b[D\x1b[DX\r");
   ASSERT_TRUE(p.expect("]"));
   EXPECT_NE(p.output().find("[61 62 58 63 64 ]"), std::string::npos) << p.output();
   p.finish();
