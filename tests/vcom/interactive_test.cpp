@@ -164,6 +164,27 @@ TEST(Interactive, ALongLineWrapsAndIsEditedAcrossTheWrap) {
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
+TEST(Interactive, ALineTypedPastItsCapacityIsRefusedNotRunCut) {
+  // Ten thousand characters without a line end, as a paste would bring
+  // them: what fits is shown, the rest refused, and the line is not run.
+  TestMachine m;
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  pty.send("ECHO " + std::string(10000, 'x'));
+  pty.settle();
+  pty.send("\r");
+  ASSERT_TRUE(pty.wait_output("コマンド行が長すぎます"));
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  EXPECT_EQ(pty.output_since_mark().find("\n" + std::string(1019, 'x')), std::string::npos);
+  // At the capacity exactly, the line runs.
+  pty.mark();
+  pty.send("ECHO " + std::string(1019, 'y') + "\r");
+  ASSERT_TRUE(pty.wait_output("\n" + std::string(1019, 'y') + "\r", 20000));
+  pty.send("EXIT\r");
+  EXPECT_EQ(pty.wait_exit(), 1);  // the ERRORLEVEL of the refused line
+}
+
 TEST(Interactive, CtrlCStopsABatchRunFromTheFirstLine) {
   // Taking the terminal for the line puts the console's handlers in place;
   // the prompt's own must be back over them before the line runs, or Ctrl-C
