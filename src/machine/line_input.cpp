@@ -67,7 +67,9 @@ std::size_t boundary_from(std::string_view t, std::size_t i) {
 }
 
 // At most MAX bytes of T, without splitting a double-byte character.
-std::string bounded(std::string_view t, std::size_t max) { return std::string(t.substr(0, sjis::fitting_length(t, max))); }
+std::string bounded(std::string_view t, std::size_t max) {
+  return std::string(t.substr(0, sjis::fitting_length(t, max)));
+}
 
 std::string csi(int n, char final) {
   char buf[24];
