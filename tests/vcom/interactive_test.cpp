@@ -129,6 +129,29 @@ TEST(Interactive, TheTypedLineIsEditedAndRecalled) {
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
+TEST(Interactive, DoubleByteCharactersAreEditedWhole) {
+  // A Shift_JIS terminal (LANG=C) sends the two bytes; a UTF-8 one the
+  // character's UTF-8 form. Left and Backspace take a character at a time.
+  struct Case {
+    const char* lang;
+    std::string a, i, u;  // あ い う as the terminal sends and shows them
+  };
+  const Case cases[] = {
+      {"C", "\x82\xa0", "\x82\xa2", "\x82\xa4"},
+      {"C.UTF-8", "\xe3\x81\x82", "\xe3\x81\x84", "\xe3\x81\x86"},
+  };
+  for (const Case& c : cases) {
+    TestMachine m;
+    vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", c.lang}});
+    ASSERT_TRUE(pty.wait_output("C:\\>")) << c.lang;
+    pty.mark();
+    pty.send("ECHO " + c.a + c.i + c.u + "\x1b[D\x1b[D\x7fx\r");  // Left twice, Backspace: あ goes
+    EXPECT_TRUE(pty.wait_output("\nx" + c.i + c.u + "\r")) << c.lang << ": " << pty.output_since_mark();
+    pty.send("EXIT\r");
+    EXPECT_EQ(pty.wait_exit(), 0) << c.lang;
+  }
+}
+
 TEST(Interactive, KeysTheLineCannotUseAreIgnored) {
   TestMachine m;
   vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
