@@ -22,6 +22,13 @@ std::string take_typed_ahead(bool& line_end);
 // is taken from a pipe that a child program may read next; -2 at the end.
 int read_unbuffered();
 
+// Where the cursor stands on a screen the console keeps itself (COLUMN from
+// 1) and how wide that screen is; false when it keeps none. Set by whatever
+// keeps such a screen: the line input then asks it rather than sending
+// cursor report requests that the screen would have to answer.
+using ScreenProbe = bool (*)(int& column, int& width);
+void set_screen_probe(ScreenProbe probe);
+
 // Makes the key translation pass the terminal's next cursor report on as
 // "ESC [ ROW ; COL R" (on) or stops waiting for one (off).
 void expect_cursor_report(bool on);

@@ -414,6 +414,7 @@ std::string& shared_template() {
 }
 
 bool g_no_reports = false;
+detail::ScreenProbe g_probe = nullptr;
 
 long long now_ms() {
   timespec ts;
@@ -465,6 +466,11 @@ int report_after(const char* ask, std::string& ahead) {
 // A screen that does not answer is not asked again.
 LineScreen ask_screen(std::string& ahead) {
   LineScreen screen;
+  int probed_col = 0, probed_width = 0;
+  if (g_probe && g_probe(probed_col, probed_width)) {
+    if (probed_width >= 2 && probed_col >= 1 && probed_col <= probed_width) screen = {probed_col, probed_width};
+    return screen;
+  }
   if (g_no_reports || !isatty(1)) return screen;
   int col = report_after("\x1b[6n", ahead);
   if (col <= 0) {
@@ -505,6 +511,8 @@ LineResult piped_line(std::size_t capacity) {
 }
 
 }  // namespace
+
+void detail::set_screen_probe(ScreenProbe probe) { g_probe = probe; }
 
 LineResult run_line_editor(std::size_t capacity, LineHistory* history, std::string& line_template,
                            LineScreen screen, const std::function<int(int timeout_ms)>& next,

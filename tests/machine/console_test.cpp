@@ -237,6 +237,20 @@ TEST(Console, LineInputWithACursorReport) {
   p.finish();
 }
 
+TEST(Console, LineInputAsksAScreenOfTheConsolesOwnWhereItStands) {
+  // No cursor report request: the screen says the line starts in column 79,
+  // so "c" wraps and Home goes up a row.
+  Probe p({"probed-line", "10", "79"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  p.send("abc\x1b[H\x1b[3~\r");
+  ASSERT_TRUE(p.expect("]"));
+  EXPECT_NE(p.output().find("[62 63 ]"), std::string::npos) << p.output();
+  EXPECT_EQ(p.output().find("\x1b[6n"), std::string::npos) << p.output();
+  EXPECT_NE(p.output().find("\x1b[1A"), std::string::npos) << p.output();
+  p.finish();
+}
+
 TEST(Console, CtrlCAbandonsTheLineInsteadOfKillingTheProgram) {
   Probe p({"line", "12"}, "C");
   ASSERT_TRUE(p.started());
