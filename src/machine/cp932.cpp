@@ -8,6 +8,32 @@
 
 namespace dos::detail {
 
+namespace {
+
+// The first LIMIT bytes of S, one less where that would split a character.
+std::string_view cut_bytes(std::string_view s, std::size_t limit) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    std::size_t n = is_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
+    if (i + n > limit) break;
+    i += n;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+std::string truncate_83(std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  std::size_t dot = name.find('.');  // '.' is never a trail byte
+  if (dot == std::string_view::npos) return std::string(cut_bytes(name, 8));
+  if (name.find('.', dot + 1) != std::string_view::npos) return std::string(name);
+  std::string out(cut_bytes(name.substr(0, dot), 8));
+  out += '.';
+  out += cut_bytes(name.substr(dot + 1), 3);
+  return out;
+}
+
 std::string upper_dos(std::string_view s) {
   std::string out(s);
   for (std::size_t i = 0; i < out.size(); ++i) {

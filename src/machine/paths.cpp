@@ -139,7 +139,9 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
       continue;
     }
     if (part.empty()) return kErrPathNotFound;
-    std::string name = detail::upper_dos(part);
+    // Longer names are cut to 8.3 without a word, as DOS does; the host's
+    // own long names stay invisible.
+    std::string name = detail::truncate_83(detail::upper_dos(part));
     if (!valid_83_name(name)) return kErrPathNotFound;
     std::string host_name;
     int found = detail::lookup_component(hosts.back(), name, host_name);

@@ -172,3 +172,48 @@ TEST_F(FullDrive, CopyLeavesNoPartialFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names longer than 8.3 are cut to 8.3, on creation and on lookup; host
+// names that are not 8.3 stay out of view.
+TEST(LongNames, AreCutToEightThreeAsDosCutsThem) {
+  TestMachine m;
+  m.put("C/verylongname.c", "host\r\n");  // a host name the DOS side cannot see
+  struct Case {
+    const char* line;
+    const char* host;   // what appears on the host (under C/), or ""
+    const char* bytes;  // its content
+  } cases[] = {
+      {"ECHO x>LONGFILENAME.TXT", "LONGFILE.TXT", "x\r\n"},
+      {"ECHO y>C:\\abc.defg", "ABC.DEF", "y\r\n"},
+      {"ECHO z>EIGHTCHR.TXT", "EIGHTCHR.TXT", "z\r\n"},
+      {"ECHO w>NINECHARS", "NINECHAR", "w\r\n"},
+      {"MD LONGDIRECTORY", "LONGDIRE", nullptr},
+      {"ECHO q>\\LONGDIRECTORY\\LONGFILENAME2", "LONGDIRE/LONGFILE", "q\r\n"},
+      {"COPY LONGFILENAME.TXT LONGDIRECTORYNAME\\COPIED.TEXT", "LONGDIRE/COPIED.TEX", "x\r\n"},
+      {"REN C:\\ABC.DEFAULT VERYLONGNAME.CPP", "VERYLONG.CPP", "y\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = m.line(c.line);
+    EXPECT_EQ(r.status, 0) << c.line << "\n" << r.out;
+    EXPECT_TRUE(m.has(std::string("C/") + c.host)) << c.line;
+    if (c.bytes) {
+      EXPECT_EQ(m.get(std::string("C/") + c.host), c.bytes) << c.line;
+    }
+  }
+  // Looking up: the long name finds the cut one.
+  EXPECT_EQ(m.line("TYPE LONGFILENAMES.TXTS").out, "x\r\n");
+  EXPECT_EQ(m.line("IF EXIST LONGFILEXXX.TXT ECHO yes").out, "yes\r\n");
+  m.line("CD LONGDIRECTORY");
+  EXPECT_EQ(m.cwd(), "C:\\LONGDIRE");
+  m.line("CD \\");
+  // The long host name is still invisible, whichever way it is asked for.
+  EXPECT_NE(m.line("TYPE VERYLONGNAME.C").out.find("ファイルが見つかりません"), std::string::npos);
+  // Two dots make no 8.3 name at all.
+  auto r = m.line("ECHO z>A.B.C");
+  EXPECT_NE(r.out.find("パスが見つかりません"), std::string::npos) << r.out;
+  EXPECT_FALSE(m.has("C/A.B.C"));
+}
+
+}  // namespace
