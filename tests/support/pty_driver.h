@@ -52,6 +52,8 @@ class PtyDriver {
   // Waits for the program to end; its exit status, or -1 on timeout.
   int wait_exit(int timeout_ms = 10000);
   bool running();
+  // The program's process id (to send it a signal as another process would).
+  int pid() const { return pid_; }
 
  private:
   int fd_ = -1;
