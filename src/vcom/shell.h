@@ -56,6 +56,10 @@ class Shell {
   bool last_failed = false;
   bool echo_on = true;
   bool exit_requested = false;
+  // Batch lines that may still run in this processor. Unbounded for the
+  // user, whose batch may loop on purpose (Ctrl-C ends it); a caller that runs
+  // batch text it does not know (a fuzzer) bounds its GOTO loops with it.
+  std::size_t batch_line_budget = static_cast<std::size_t>(-1);
 
   // A whole command line: length check, "@", REM, pipes, redirections.
   void run_line(std::string_view line);
