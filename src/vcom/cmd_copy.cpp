@@ -85,8 +85,8 @@ std::unique_ptr<dos::File> open_target(Shell& sh, const std::string& target, boo
 
 enum class Pour { kOk, kUnreadable, kWriteFailed };
 
-// Appends SOURCE's bytes to OUT.
-Pour pour(const std::string& source, dos::File* out) {
+// Appends SOURCE's bytes to OUT; a failed write leaves its errno in WRITE_ERRNO.
+Pour pour(const std::string& source, dos::File* out, int& write_errno) {
   auto in = dos::File::open(source, "rb");
   if (!in) return Pour::kUnreadable;
   char buf[8192];
@@ -94,6 +94,7 @@ Pour pour(const std::string& source, dos::File* out) {
     std::size_t n = in->read(buf, sizeof buf);
     if (n == 0) break;
     if (out && out->write(buf, n) != n) {
+      write_errno = errno;
       in->close();
       return Pour::kWriteFailed;
     }
@@ -186,10 +187,9 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
         }
       }
       if (listed) io.line(sources[i].path);
-      Pour p = pour(sources[i].path, out.get());
+      Pour p = pour(sources[i].path, out.get(), write_errno);
       if (p == Pour::kWriteFailed) {
         write_failed = true;
-        write_errno = errno;
         break;
       }
       if (p == Pour::kUnreadable) {
@@ -238,8 +238,8 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
         if (dev == Device::kPrn) sh.error_about("PRN", msg::kCreateError);
         break;  // the target cannot be written: DOS stops here
       }
-      Pour p = pour(s.path, out.get());
-      int write_errno = errno;
+      int write_errno = 0;
+      Pour p = pour(s.path, out.get(), write_errno);
       bool closed = out->close();
       if (p == Pour::kOk && !closed) write_errno = errno;
       if (p == Pour::kWriteFailed || !closed) {
