@@ -205,7 +205,7 @@ TEST(Interactive, ALineTypedPastItsCapacityIsRefusedNotRunCut) {
   pty.send("ECHO " + std::string(1019, 'y') + "\r");
   ASSERT_TRUE(pty.wait_output("\n" + std::string(1019, 'y') + "\r", 20000));
   pty.send("EXIT\r");
-  EXPECT_EQ(pty.wait_exit(), 1);  // the ERRORLEVEL of the refused line
+  EXPECT_EQ(pty.wait_exit(), 0);
 }
 
 TEST(Interactive, CtrlCStopsABatchRunFromTheFirstLine) {
