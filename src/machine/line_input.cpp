@@ -45,7 +45,7 @@ constexpr int kNoWrapWidth = 1 << 24;  // a line that is taken never to wrap
 constexpr int kBackspaceMoveMax = 3;   // further left moves are one sequence
 constexpr int kNone = -100;            // no byte held back
 
-constexpr unsigned char kCtrlC = 0x03, kBackspace = 0x08, kEsc = 0x1B, kDelete = 0x7F;
+constexpr unsigned char kCtrlC = 0x03, kCtrlD = 0x04, kBackspace = 0x08, kEsc = 0x1B, kDelete = 0x7F;
 constexpr unsigned char kScanF1 = 0x3B, kScanF3 = 0x3D, kScanHome = 0x47, kScanUp = 0x48,
                         kScanLeft = 0x4B, kScanRight = 0x4D, kScanEnd = 0x4F, kScanDown = 0x50,
                         kScanDelete = 0x53;
@@ -234,6 +234,13 @@ class Editor {
         result_.end = LineEnd::kBreak;
         paint_.finish(line_, "^C");
         line_.clear();
+        break;
+      }
+      if (b == kCtrlD && line_.empty()) {
+        // The end of input a terminal user gives, as the cooked terminal
+        // took it: only on an empty line, where it cannot lose text.
+        result_.end = LineEnd::kEndOfInput;
+        result_.any_key = false;
         break;
       }
       if (!key(static_cast<unsigned char>(b))) {

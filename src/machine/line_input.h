@@ -15,6 +15,7 @@
 //                   from the cursor's position on, over what stands there
 //   Up/Down (00 48 / 00 50)  earlier lines, where the caller keeps a history
 //   Ctrl-C (03)     abandons the line; Return (0D, or 0A) ends it
+//   Ctrl-D (04)     on an empty line: the end of input (as if nothing came)
 // Any other key is ignored, never typed into the line.
 #pragma once
 
@@ -43,14 +44,15 @@ class LineHistory {
 enum class LineEnd {
   kReturn,      // Return ended the line
   kBreak,       // Ctrl-C abandoned it (the text is empty)
-  kEndOfInput,  // the keys ended (the text is what was typed by then)
+  kEndOfInput,  // the keys ended, or Ctrl-D on an empty line (the text is
+                // what was typed by then)
 };
 
 struct LineResult {
   std::string text;
   LineEnd end = LineEnd::kReturn;
   bool refused = false;  // a character was typed that did not fit
-  bool any_key = false;  // anything at all was read
+  bool any_key = false;  // anything was read (not for Ctrl-D on an empty line)
 };
 
 // Reads one line of at most CAPACITY bytes in CP932. On a terminal the keys

@@ -111,6 +111,8 @@ TEST(LineEditor, Keys) {
       {"half-width katakana", "\xb1\xdf\r", 10, "\xb1\xdf", LineEnd::kReturn, false},
       {"a lead byte without its trail", "a\x82\r", 10, "a", LineEnd::kReturn, false},
       {"control keys are ignored", "a\t\x1c\x01\x04\x1a\x1f" "b\r", 10, "ab", LineEnd::kReturn, false},
+      {"Ctrl-D on an empty line: the end", "\x04" "ab\r", 10, "", LineEnd::kEndOfInput, false},
+      {"Ctrl-D once the line is empty again", "a\b\x04" "b\r", 10, "", LineEnd::kEndOfInput, false},
       {"bytes that start no character", "a\x80\xa0\xfd\xfe\xff" "b\r", 10, "ab", LineEnd::kReturn, false},
       {"special keys it has no use for", "a" + scan(0x3C) + scan(0x52) + scan(0x49) + scan(0x0F) + "b\r", 10,
        "ab", LineEnd::kReturn, false},

@@ -158,12 +158,13 @@ TEST(Interactive, KeysTheLineCannotUseAreIgnored) {
   ASSERT_TRUE(pty.wait_output("C:\\>"));
   pty.mark();
   // F5, Tab, Ctrl-\ (no quit signal while the line is read), Page Up, F11,
-  // Ctrl-D, Shift-Tab: none of them is text.
+  // Ctrl-D inside a line, Shift-Tab: none of them is text.
   pty.send("ECHO a\x1b[15~\t\x1c\x1b[5~\x1b[23~\x04\x1b[Zb\r");
   ASSERT_TRUE(pty.wait_output("\nab\r"));
   ASSERT_TRUE(pty.wait_output("C:\\>"));
   EXPECT_TRUE(pty.running());
-  pty.send("EXIT\r");
+  // Ctrl-D on an empty line is the end of input, as on a cooked terminal.
+  pty.send("\x04");
   EXPECT_EQ(pty.wait_exit(), 0);
 }
 
