@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_line(r.text, capacity);
       check_line(templ, 255);
       if (r.end == dos::con::LineEnd::kBreak) check(r.text.empty());
-      if (r.end == dos::con::LineEnd::kEndOfInput) break;
+      if (r.end == dos::con::LineEnd::kEndOfInput && at >= dos.size()) break;
     }
     check_echo(echo);
   }
