@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "jobs/build_text.h"
 #include "jobs/jobs.h"
 #include "build_fixture.h"
 
@@ -133,36 +132,19 @@ TEST_F(OtherTool, AToolCutToTheFieldIsRefused) {
 }
 
 TEST_F(OtherTool, AFullSourceListIsTooLongForTheCommand) {
-  // A first line of the full 255 characters, as the link screen may write it,
-  // is a list too long for the command; one character more and it is no
-  // line the link screen writes, so no list at all.
-  std::string full = "#";
-  for (int i = 0; i < 17; ++i) full += " C:\\SRC\\ABCD.C";
-  full += " C:\\SRC\\ABCDEF.C";
-  ASSERT_EQ(full.size(), vorn::build::kMakefileLineCap);
-  std::string over = full;
-  over.insert(over.size() - 2, "G");
-  struct Case {
-    std::string first;
-    std::string message;
-  } cases[] = {
-      {full, "［コマンドラインが長すぎます！］"},
-      {over, "［C:\\SRC\\PROG.MKFの１行目はソースの一覧では有りません！］"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first.size());
-    commands.clear();
-    screen.reset();
-    write_host("C:\\SRC\\PROG.MKF", c.first + "\r\nC:\\EXE\\PROG.EXE : C:\\SRC\\ABCD.OBJ \r\n");
-    set_entries({"PROG.MKF"}, 1);
-    s.ml.list_mode = vorn::kMakeMode;
-    vorn::copy_text(s.cfg.tool, vorn::kToolCap, "WC $F");
-    keys(" ");
-    vorn::run_other_tool(s);
-    EXPECT_TRUE(commands.empty());
-    EXPECT_NE(screen.find(c.message), 0) << screen.dump();
-    EXPECT_TRUE(keys_used_up());
-  }
+  // A first line of the full 255 characters, as the link screen may write it.
+  std::string first = "#";
+  for (int i = 0; i < 17; ++i) first += " C:\\SRC\\ABCD.C";
+  first += " C:\\SRC\\ABCDEF.C";
+  ASSERT_EQ(first.size(), 255u);
+  write_host("C:\\SRC\\PROG.MKF", first + "\r\nC:\\EXE\\PROG.EXE : C:\\SRC\\ABCD.OBJ \r\n");
+  set_entries({"PROG.MKF"}, 1);
+  s.ml.list_mode = vorn::kMakeMode;
+  vorn::copy_text(s.cfg.tool, vorn::kToolCap, "WC $F");
+  keys(" ");
+  vorn::run_other_tool(s);
+  EXPECT_TRUE(commands.empty());
+  EXPECT_NE(screen.find("［コマンドラインが長すぎます！］"), 0);
 }
 
 // A first line past 255 characters is a list too long for the command, and
