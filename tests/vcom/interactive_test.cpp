@@ -92,13 +92,6 @@ TEST(Interactive, CtrlCAbandonsTheTypedLine) {
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(pty.output_since_mark().find("\nabandoned\r"), std::string::npos) << pty.output_since_mark();
 }
-// How many times TEXT occurs in S.
-std::size_t count(const std::string& s, const std::string& text) {
-  std::size_t n = 0;
-  for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1)) ++n;
-  return n;
-}
-
 TEST(Interactive, TheTypedLineIsEditedAndRecalled) {
   TestMachine m;
   vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
