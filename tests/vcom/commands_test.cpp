@@ -3,6 +3,9 @@
 // DOS message, exit status 1 and leave the machine as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -211,6 +214,38 @@ TEST(Copy, WildcardsListEachFileAndCount) {
   EXPECT_EQ(m.get("D/BAK/A.BAK"), "a");
   EXPECT_EQ(m.line("COPY C:\\SRC\\A.C+C:\\SRC\\C.H D:\\ALL.TXT").status, 0);
   EXPECT_EQ(m.get("D/ALL.TXT"), "ah");
+}
+
+TEST(Copy, ACopyKeepsTheModificationTimeOfItsSource) {
+  // MAKE compares these times: a copy must not look newer than what it
+  // copies (the build jobs copy the preprocessors' output this way).
+  const struct timespec old_time = {978307200, 500000000};  // 2001-01-01, and half a second
+  auto mtime = [](const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return std::make_pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  struct Case {
+    const char* line;
+    const char* copy;  // host path of the copy
+  } cases[] = {
+      {"COPY C:\\SRC\\A.C D:\\B.C", "D/B.C"},
+      {"COPY C:\\SRC\\A.C D:\\OUT", "D/OUT/A.C"},
+      {"COPY C:\\SRC\\*.C D:\\OUT", "D/OUT/A.C"},
+      {"COPY C:\\SRC\\A.C D:\\OUT\\*.BAK", "D/OUT/A.BAK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestMachine m;
+    m.put("C/SRC/A.C", "a");
+    m.mkdir("D/OUT");
+    const struct timespec times[2] = {old_time, old_time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m.host("C/SRC/A.C").c_str(), times, 0), 0);
+    ASSERT_EQ(m.line(c.line).status, 0);
+    ASSERT_TRUE(m.has(c.copy));
+    EXPECT_EQ(mtime(m.host(c.copy)), mtime(m.host("C/SRC/A.C")));
+    EXPECT_EQ(mtime(m.host(c.copy)).first, old_time.tv_sec);
+  }
 }
 
 TEST(Copy, JoiningOntoTheFirstSourceAppendsToIt) {
