@@ -311,6 +311,23 @@ TEST(Type, ShowsBytesUpToControlZ) {
   EXPECT_EQ(r.status, 1);
 }
 
+TEST(Type, ControlZEndsTheTextWhereverItFalls) {
+  // A file of several reads: the Ctrl-Z near the start, on either side of
+  // the first 4096 bytes, and far in; what follows it never shows.
+  TestMachine m;
+  for (std::size_t at : {10u, 4095u, 4096u, 4097u, 9000u}) {
+    SCOPED_TRACE(at);
+    std::string text;
+    for (std::size_t i = 0; i < 10000; ++i) text += static_cast<char>('a' + i % 26);
+    std::string bytes = text;
+    bytes[at] = '\x1a';
+    m.put("C/BIG.TXT", bytes);
+    auto r = m.line("TYPE C:\\BIG.TXT");
+    EXPECT_EQ(r.out.size(), at);
+    EXPECT_EQ(r.out, text.substr(0, at));
+  }
+}
+
 TEST(More, ShowsAScreenAtATimeThroughTheConsole) {
   TestMachine m;
   auto numbered = [](int from, int to) {
