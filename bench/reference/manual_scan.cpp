@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/reference_scan.h"
+#include "ref/reference_scan.h"
 
 namespace {
 // (std::chrono cannot be compiled with the project's Shift_JIS literals.)
