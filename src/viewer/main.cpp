@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     // file cannot turn out too large for the store, whose message must come
     // before any page. (The screen is the same either way; only sooner.)
     const long page = dirozo::page_height(options.dosv);
-    if (page < store.capacity && reader.fewer_pieces_than(store.capacity)) {
+    if (page < store.capacity && dirozo::fewer_pieces_than(reader, store.capacity)) {
       if (dirozo::load_until(store, reader, page) == dirozo::LoadStop::kLimit) {
         dirozo::draw_first_page(store, options.dosv);
         vorn::flush_out();

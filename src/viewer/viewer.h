@@ -75,7 +75,10 @@ class PieceReader {
   // True when the file is sure to hold fewer than LIMIT pieces. Cheap when
   // the file has fewer bytes than that; otherwise its line feeds are counted,
   // only as far as needed. False for what cannot be told ahead (a pipe).
-  bool fewer_pieces_than(long limit) const;
+  // Asked before the first piece is read; a fault while counting (the file
+  // cut short under us) is the caller's to catch (see fewer_pieces_than in
+  // the loader).
+  bool fewer_pieces_than(long limit);
   // Ends the text here (the file was cut short under us).
   void stop();
 
@@ -109,6 +112,9 @@ enum class LoadStop { kEnded, kLimit, kFull };
 // Goes on filling the store from READER until it holds LIMIT pieces (at most
 // its capacity), the text ends or the store is full.
 LoadStop load_until(LineStore& store, PieceReader& reader, long limit);
+// READER's fewer_pieces_than(LIMIT), false when the file is cut short under
+// it while it counts.
+bool fewer_pieces_than(PieceReader& reader, long limit);
 // Fills the store from READER up to its capacity. When the capacity is
 // reached, shows the too-large message and waits for a key.
 void load(LineStore& store, PieceReader& reader);

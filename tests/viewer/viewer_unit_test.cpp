@@ -356,3 +356,29 @@ TEST(Load, InTwoStepsStoresTheSamePieces) {
     release_store(store);
   }
 }
+
+TEST(PieceBound, FileCutShortWhileCountingIsNoEarlyPage) {
+  // Truncated after the reader took the file's size: counting its line
+  // feeds meets missing pages; the answer is "cannot tell", not a crash, and
+  // the load then ends where the file now ends.
+  char templ[] = "/tmp/vorn-cutcount-XXXXXX";
+  const int fd = mkstemp(templ);
+  ASSERT_GE(fd, 0);
+  std::string text;
+  for (int i = 0; text.size() < (12u << 20); ++i) text += "line " + std::to_string(i) + "\n";
+  vt::write_file(templ, text);
+  LineStore store;
+  ASSERT_TRUE(allocate_store(store, 1ull << 30));
+  {
+    PieceReader reader(fd);
+    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    EXPECT_FALSE(fewer_pieces_than(reader, 10000000));
+    load(store, reader);
+  }
+  close(fd);
+  unlink(templ);
+  EXPECT_GT(store.line_count, 0);
+  EXPECT_LT(store.line_count, 1000);
+  EXPECT_STREQ(store.slot(0), "line 0\n");
+  release_store(store);
+}
