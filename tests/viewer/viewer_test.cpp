@@ -385,27 +385,32 @@ TEST_F(Viewer, EarlyFirstPageIsTheLatePageByteForByte) {
   };
   const std::string keys[] = {"z", "a", std::string("\0\x51", 2), " ", std::string("\0\x4f", 2), "z", "a",
                               std::string("\0\x49", 2), std::string("\0\x47", 2), "r"};
-  std::string first;
-  for (const auto& c : cases) {
-    vt::remove_tree(dir_ + "/machine");
-    const std::string m = small_machine(dir_, c.memory);
-    vt::write_file(m + "/C/DOCS/F.TXT", full_lines(200));
-    auto& p = start({"F.TXT"}, {{"VORN_MACHINE", m}});
-    ASSERT_TRUE(p.wait_screen(line(24))) << c.name;
-    EXPECT_EQ(p.output().find("ファイルが大き過ぎます"), std::string::npos) << c.name;
-    for (const std::string& k : keys) {
-      p.send(k);
-      p.settle(50);
+  for (const bool dosv : {false, true}) {
+    std::string first;
+    for (const auto& c : cases) {
+      vt::remove_tree(dir_ + "/machine");
+      const std::string m = small_machine(dir_, c.memory);
+      vt::write_file(m + "/C/DOCS/F.TXT", full_lines(200));
+      std::vector<std::string> args{"F.TXT"};
+      if (dosv) args.push_back("/V");
+      auto& p = start(args, {{"VORN_MACHINE", m}});
+      ASSERT_TRUE(p.wait_screen(line(dosv ? 23 : 24))) << c.name;
+      EXPECT_EQ(p.output().find("ファイルが大き過ぎます"), std::string::npos) << c.name;
+      for (const std::string& k : keys) {
+        p.send(k);
+        p.settle(50);
+      }
+      p.send("q");
+      EXPECT_EQ(p.wait_exit(), 0) << c.name;
+      if (first.empty())
+        first = p.output();
+      else
+        EXPECT_EQ(p.output(), first) << c.name << (dosv ? " /V" : "");
     }
-    p.send("q");
-    EXPECT_EQ(p.wait_exit(), 0) << c.name;
-    if (first.empty())
-      first = p.output();
-    else
-      EXPECT_EQ(p.output(), first) << c.name;
+    const std::string set_up = dosv ? "" : kSetUp98;
+    EXPECT_EQ(first.substr(0, set_up.size() + 4), set_up + "\x1b[2J") << dosv;
+    EXPECT_NE(first.find("Line_count :200" + kStatusTail), std::string::npos);
   }
-  EXPECT_EQ(first.substr(0, kSetUp98.size() + 4), kSetUp98 + "\x1b[2J");
-  EXPECT_NE(first.find("Line_count :200" + kStatusTail), std::string::npos);
 }
 
 // Over the capacity, or at it, the message still comes before any page, and
