@@ -25,6 +25,34 @@ namespace dirozo {
 namespace {
 constexpr std::size_t kWindow = 1 << 20;
 constexpr char kCtrlZ = 0x1A;
+
+// Copies SRC[0..N) to DST (which may be SRC) with the text rules applied;
+// returns the length of the result. ENDED is set when a Ctrl-Z ends it.
+std::size_t apply_text_rules(const char* src, std::size_t n, char* dst, bool& ended) {
+  if (const void* z = std::memchr(src, kCtrlZ, n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(z) - src);
+    ended = true;
+  }
+  char* w = dst;
+  const char* r = src;
+  const char* const stop = src + n;
+  while (r < stop) {
+    const char* cr = static_cast<const char*>(std::memchr(r, '\r', static_cast<std::size_t>(stop - r)));
+    const char* seg_end = cr ? cr : stop;
+    const std::size_t len = static_cast<std::size_t>(seg_end - r);
+    if (w != r) std::memmove(w, r, len);
+    w += len;
+    r = cr ? cr + 1 : stop;
+  }
+  for (char* p = dst; p < w;) {
+    char* z = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(w - p)));
+    if (!z) break;
+    *z = ' ';
+    p = z + 1;
+  }
+  return static_cast<std::size_t>(w - dst);
+}
+
 }  // namespace
 
 PieceReader::PieceReader(int fd) : fd_(fd), buffer_(static_cast<char*>(std::malloc(kWindow))) {
@@ -79,6 +107,7 @@ bool PieceReader::next_view() {
       file_pos_ += n;
       pos_ = map_;
       end_ = map_ + n;
+      view_clean_ = needs_rules_ = false;
       return true;
     }
     ssize_t n;
@@ -93,6 +122,7 @@ bool PieceReader::next_view() {
     }
     pos_ = buffer_;
     end_ = buffer_ + n;
+    view_clean_ = needs_rules_ = false;
     return true;
   }
 }
@@ -157,6 +187,7 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
         used = j + 1;
         crlf = true;
       } else {
+        needs_rules_ = true;
         break;
       }
     } else {
@@ -171,6 +202,7 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
         used = kSpan;
         crlf = true;
       } else {
+        needs_rules_ = true;
         break;
       }
     }
@@ -196,14 +228,35 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
 #endif
 }
 
+// The rest of the view with the text rules applied, in the buffer, once the
+// bulk cut has met a piece that needs them: such a view mostly has more (a
+// binary file, CR line ends without LF), and the bulk cut goes on over the
+// clean text.
+void PieceReader::clean_view() {
+  bool ended = false;
+  const std::size_t n = static_cast<std::size_t>(end_ - pos_);
+  // A block read lies in the buffer already: cleaned where it is.
+  const std::size_t kept = apply_text_rules(pos_, n, buffer_, ended);
+  pos_ = buffer_;
+  end_ = buffer_ + kept;
+  view_clean_ = true;
+  needs_rules_ = false;
+  if (ended) at_end_ = true;
+}
+
 // One piece by the text rules, a byte at a time, across the end of a view
 // when it must: a CR is dropped, a NUL stored as a blank, a Ctrl-Z ends the
-// text.
+// text. When the bulk cut stopped at a piece the rules change, the rest of
+// the view is first made clean text.
 bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& room) {
   for (;;) {
     if (pos_ == end_ && !next_view()) {
       if (carry_len_ == 0) return false;
       break;  // the text ends inside a piece
+    }
+    if (needs_rules_ && !view_clean_) {
+      clean_view();
+      if (pos_ == end_) continue;  // nothing left of it (CR bytes, a Ctrl-Z)
     }
     bool done = false;
     while (pos_ < end_) {

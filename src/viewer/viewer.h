@@ -96,10 +96,15 @@ class PieceReader {
   // The file's bytes being cut into pieces.
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
+  // The view holds clean text (the rules applied, in the buffer); the bulk
+  // cut stopped at a piece that needs them.
+  bool view_clean_ = false;
+  bool needs_rules_ = false;
   // A piece cut by the text rules, maybe across the end of a view.
   char carry_[2 * kSlotSize];
   std::size_t carry_len_ = 0;
   bool next_view();
+  void clean_view();
   void unmap();
 };
 
