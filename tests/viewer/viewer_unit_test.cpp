@@ -189,6 +189,20 @@ TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
       {"cr block", std::string(3 << 20, '\r') + "after\n" + std::string(100, 'w')},
       // A Ctrl-Z far into the file.
       {"late ctrl-z", random_text(2 << 20, 3, true) + "\x1a" + random_text(1000, 4, false)},
+      // Windows the rules change throughout: text as UTF-16 (a NUL after
+      // every byte), lines ended by a bare CR, and plain text after a first
+      // odd piece in the same window.
+      {"utf-16 like", [] {
+         std::string s;
+         for (const char c : random_text(1 << 20, 8, false, false)) (s += c) += '\0';
+         return s;
+       }()},
+      {"bare cr lines", [] {
+         std::string s = random_text(2 << 20, 9, false, false);
+         for (char& c : s) if (c == '\n') c = '\r';
+         return s + "\n";
+       }()},
+      {"one odd piece then plain", std::string("a\0b\n") + random_text(3 << 20, 10, false, false)},
   };
   for (const auto& c : cases) {
     const auto want = reference_pieces(c.bytes);
