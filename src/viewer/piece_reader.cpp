@@ -4,7 +4,8 @@
 // read in blocks of that size, and no pass over the text precedes the
 // cutting. The pieces that need the text rules (a NUL, a Ctrl-Z, a CR other
 // than that of a CR LF line end) are found by the same compares that cut
-// the others, and only those are copied a byte at a time.
+// the others; at the first of them the rest of its window is copied once
+// with the rules applied.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
