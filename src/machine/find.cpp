@@ -72,8 +72,11 @@ std::uint8_t hidden_bit(const std::string& host_name) {
 
 std::uint8_t attributes(const std::string& host, const std::string& host_name, bool is_dir) {
   std::uint8_t a = 0;
-  if (is_dir) a |= kAttrDirectory;
-  else a |= kAttrArchive;
+  // A directory is 0x10 and nothing else: its read-only bit means nothing to
+  // DOS programs, and VORN's list takes a directory only at exactly 0x10, so
+  // a folder this user cannot write (a read-only drive) must not lose it.
+  if (is_dir) return kAttrDirectory;
+  a |= kAttrArchive;
   if (access(host.c_str(), W_OK) != 0) a |= kAttrReadOnly;
   a |= hidden_bit(host_name);
   return a;
@@ -119,7 +122,7 @@ int find_first_in(const DirListing& listing, const std::string& pattern, std::ui
                   FindData& out, unsigned flags) {
   st = FindState{};
   if (attr_mask == kAttrVolume) return kErrNoMoreFiles;  // no volume labels on this machine
-  std::string up = detail::upper_dos(pattern);
+  std::string up = detail::truncate_83(detail::upper_dos(pattern));
   if (!valid_pattern(up)) return kErrNoMoreFiles;
   std::string fcb = fcb_form(up);
   const bool kind_only = flags & kFindKindOnly;
