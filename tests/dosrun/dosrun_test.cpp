@@ -593,8 +593,10 @@ TEST(AtTheTerminal, KeysCtrlCAndTheTerminalGivenBack) {
     fs::copy_file(Programs::get().path(p), dir + "/C/" + p);
   {
     vt::PtyDriver t({dir + "/C/COMMAND.COM"}, {{"VORN_MACHINE", dir}, {"LANG", "C.UTF-8"}});
-    ASSERT_TRUE(t.wait_screen(">")) << t.output();
+    ASSERT_TRUE(t.wait_output("C:\\")) << t.output();
+    t.mark();
     t.send("CD \\\r");
+    ASSERT_TRUE(t.wait_output("C:\\>")) << t.output();
     t.send("SPIN\r");
     ASSERT_TRUE(t.wait_screen("spinning")) << t.output();
     t.mark();
@@ -604,15 +606,18 @@ TEST(AtTheTerminal, KeysCtrlCAndTheTerminalGivenBack) {
     ASSERT_TRUE(t.wait_output("^C")) << t.output();
     EXPECT_TRUE(t.wait_screen("typed ahead")) << t.output();
     ASSERT_TRUE(t.wait_output("C:\\>")) << t.output();
-    EXPECT_TRUE(t.cooked());  // the prompt has its cooked terminal back
+    t.settle();
     t.send("KEYS\r");
     ASSERT_TRUE(t.wait_screen("press:")) << t.output();
     t.send("abc");
     EXPECT_TRUE(t.wait_screen("press:[a][b]c[c]")) << t.output();
+    t.settle();
     t.send("SJIS\r");
     EXPECT_TRUE(t.wait_output("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")) << t.output();
+    t.settle();
     t.send("EXIT\r");
     EXPECT_EQ(t.wait_exit(), 0);
+    EXPECT_TRUE(t.cooked());  // the terminal as it was before
   }
   vt::remove_tree(dir);
 }
