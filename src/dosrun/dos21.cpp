@@ -665,6 +665,11 @@ void exec(Machine& m, Regs& r) {
     r.fail(e == 0 ? dos::kErrFileNotFound : dos::kErrPathNotFound);
     return;
   }
+  // A batch file is the command processor's to run, not a program.
+  if (rp.dos.size() > 4 && rp.dos.compare(rp.dos.size() - 4, 4, ".BAT") == 0) {
+    r.fail(kErrBadFormat);
+    return;
+  }
   std::uint32_t block = Memory::lin(r.es, r.bx);
   if (r.al() == 3) {  // an overlay into memory the program owns
     e = load_overlay(m, rp.host, m.mem.w(block), m.mem.w(block + 2));

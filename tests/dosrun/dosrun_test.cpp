@@ -264,6 +264,27 @@ TEST(DosPrograms, ExecRunsAChildAndGetsItsExitCode) {
   EXPECT_EQ(m.get("C/WORK/CHILD.TXT"), "made by child\r\nmade by child\r\n");
 }
 
+TEST(DosPrograms, ExecOfWhatIsNoProgramFails) {
+  NEED_PROGRAMS();
+  DosMachine m({"PARENT.COM"});
+  m.put("C/WORK/JOB.BAT", "@ECHO hi\r\n");
+  m.mkdir("C/WORK/SUB.COM");
+  struct Case {
+    const char* child;
+    const char* out;
+  } cases[] = {
+      {"NOPE.COM", "2 failed\r\n"},       // not there
+      {"JOB.BAT", "11 failed\r\n"},       // the command processor's, not a program
+      {"SUB.COM", "2 failed\r\n"},        // a folder
+      {"Q:\\X.COM", "3 failed\r\n"},    // no such drive
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("PARENT ") + c.child);
+    EXPECT_EQ(r.out, c.out) << c.child;
+    EXPECT_EQ(r.status, 1) << c.child;
+  }
+}
+
 TEST(DosPrograms, ExecOfAHostProgramGoesThroughTheMachine) {
   NEED_PROGRAMS();
   DosMachine m({"PARENT.COM"});

@@ -1,5 +1,6 @@
-; Gives back the memory it does not need, runs CHILD.COM twice with a
-; command tail, reports the child's exit code each time, ends with 5.
+; Gives back the memory it does not need, runs CHILD.COM (or the program
+; its command tail names) twice with a command tail, reports the child's exit
+; code each time, ends with 5.
 %include "macros.inc"
 org 100h
   mov sp, stack_top
@@ -7,6 +8,28 @@ org 100h
   mov ah, 4Ah
   int 21h
   jc fail
+  ; a program named in the tail replaces CHILD.COM
+  mov si, 81h
+.blank:
+  cmp byte [si], ' '
+  jne .named
+  inc si
+  jmp .blank
+.named:
+  cmp byte [si], 13
+  je .default
+  mov di, n_child
+.copy:
+  lodsb
+  cmp al, ' '
+  je .copied
+  cmp al, 13
+  je .copied
+  stosb
+  jmp .copy
+.copied:
+  mov byte [di], 0
+.default:
   mov cx, 2
 .again:
   push cx
@@ -36,6 +59,7 @@ fail:
 
 %include "common.inc"
 n_child db 'CHILD.COM', 0
+  times 64 db 0
 tail db 12, ' hello child', 13
 block:
   dw 0            ; the parent's environment
