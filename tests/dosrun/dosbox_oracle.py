@@ -32,16 +32,25 @@ CASES = [
     ("find", ["FIND.COM"], {"A.C": b"a", "B.C": b"b", "SUB/IN.C": b"i", "READ.ME": b"r"},
      "FIND *.C > R.TXT", ["R.TXT"]),
     ("find in a folder", ["FIND.COM"], {"SUB/IN.C": b"i", "SUB/X.H": b"x"}, "FIND SUB\\*.* > R.TXT", ["R.TXT"]),
+    ("overlay", ["OVERLAY.COM", "OVL.BIN", "FILEIO.EXE"], {}, "OVERLAY > R.TXT", []),
+    ("own handlers, the timer", ["HOOK.COM"], {}, "HOOK > R.TXT", []),
+]
+# Built with bcc (dev86) where it is installed.
+C_CASES = [
+    ("C program", ["CTEST.COM"], {}, "CTEST one Two > R.TXT", []),
 ]
 
 
 def assemble(out_dir):
     for name in os.listdir(PROGRAMS):
+        stem = name[:-4] if name.endswith(".asm") else name[:-2]
         if name.endswith(".asm"):
-            stem = name[:-4]
-            out = os.path.join(out_dir, stem + (".EXE" if stem == "FILEIO" else ".COM"))
-            subprocess.run(["nasm", "-f", "bin", "-I" + PROGRAMS + "/", os.path.join(PROGRAMS, name), "-o", out],
-                           check=True)
+            ext = ".EXE" if stem == "FILEIO" else ".BIN" if stem == "OVL" else ".COM"
+            subprocess.run(["nasm", "-f", "bin", "-I" + PROGRAMS + "/", os.path.join(PROGRAMS, name),
+                            "-o", os.path.join(out_dir, stem + ext)], check=True)
+        elif name.endswith(".c") and shutil.which("bcc"):
+            subprocess.run(["bcc", "-ansi", "-Md", os.path.join(PROGRAMS, name), "-o",
+                            os.path.join(out_dir, stem + ".COM")], check=True)
 
 
 def put_files(root, programs, files, progs_dir):
@@ -85,7 +94,8 @@ def main():
         conf = os.path.join(work, "dosbox.conf")
         with open(conf, "w") as f:
             f.write("[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n")
-        for i, (name, programs, files, line, sort) in enumerate(CASES):
+        cases = CASES + (C_CASES if shutil.which("bcc") else [])
+        for i, (name, programs, files, line, sort) in enumerate(cases):
             machine = os.path.join(work, "m%d" % i)
             subprocess.run([VORNRUN, "--init", machine], check=True, stdout=subprocess.DEVNULL)
             # The case is drive D: of both machines, its current drive.
