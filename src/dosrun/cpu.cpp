@@ -35,9 +35,10 @@ namespace detail {
 namespace {
 
 constexpr long kSliceNanos = 50 * 1000 * 1000;
-// An address no program executes (in the 64 KB above 1 MB): the CPU runs
-// until a service or the slice's end stops it.
-constexpr std::uint64_t kNowhere = 0x10FFF0;
+// Where the CPU starts after a reset (FFFF:0000): a program that jumps there
+// asks for a restart, which ends it. Up to there the CPU runs until a
+// service or the slice's end stops it.
+constexpr std::uint64_t kNowhere = 0xFFFF0;
 
 const int kRegIds[] = {UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CX, UC_X86_REG_DX, UC_X86_REG_SI,
                        UC_X86_REG_DI, UC_X86_REG_BP, UC_X86_REG_SP, UC_X86_REG_DS, UC_X86_REG_ES,
@@ -386,6 +387,7 @@ int run_program(const Launch& launch) {
   uc_engine* uc = cpu.uc;
   uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
   uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
+  uc_mem_map_ptr(uc, kMemBytes, kWrapBytes, UC_PROT_ALL, cpu.memory);
   uc_hook h;
   uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
   std::uint64_t stubs = Memory::lin(kBiosSeg, 0);
@@ -399,6 +401,7 @@ int run_program(const Launch& launch) {
   m.code_changed = [uc](std::uint32_t begin, std::uint32_t end) {
     end = std::min(end, kMemBytes);
     if (end > begin) uc_ctl_remove_cache(uc, begin, end);
+    if (begin < kWrapBytes) uc_ctl_remove_cache(uc, kMemBytes + begin, kMemBytes + std::min(end, kWrapBytes));
   };
   dos::DateTime t = dos::now();
   m.start_ticks = static_cast<std::uint32_t>((t.hour * 3600 + t.minute * 60 + t.second) * 18.2065);
@@ -444,6 +447,14 @@ int run_program(const Launch& launch) {
   while (!m.finished) {
     Regs r;
     read_regs(uc, r);
+    if (Memory::lin(r.cs, r.ip) == kNowhere) {
+      m.stop("a restart of the machine is not available");
+      Regs before = r;
+      end_stopped_child(m, r);
+      if (m.finished) break;
+      write_regs(uc, r, before);
+      continue;
+    }
     slices.running(true);
     uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
     slices.running(false);

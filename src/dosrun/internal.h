@@ -20,7 +20,10 @@
 namespace dosrun::detail {
 
 // ------------------------------------------------------------------ layout
-constexpr std::uint32_t kMemBytes = 0x110000;  // 1 MB and the 64 KB a segment can reach above it
+constexpr std::uint32_t kMemBytes = 0x100000;  // 1 MB: what an 8086 addresses
+// The 64 KB a segment reaches above 1 MB wrap around to 0 (the A20 line off,
+// as DOS without an extended-memory driver has it; packed programs rely on it).
+constexpr std::uint32_t kWrapBytes = 0x10000;
 constexpr std::uint32_t kVideoStart = 0xA0000;  // A000..BFFF are never mapped: a program that
 constexpr std::uint32_t kVideoEnd = 0xC0000;    // touches video memory is stopped with its line
 constexpr std::uint16_t kTopSeg = 0xA000;       // conventional memory ends at 640 KB
@@ -89,9 +92,9 @@ struct Memory {
   std::uint8_t* base = nullptr;
 
   static std::uint32_t lin(std::uint16_t seg, std::uint16_t off) { return (std::uint32_t(seg) << 4) + off; }
-  std::uint8_t b(std::uint32_t a) const { return base[a % kMemBytes]; }
+  std::uint8_t b(std::uint32_t a) const { return base[a & (kMemBytes - 1)]; }
   std::uint16_t w(std::uint32_t a) const { return static_cast<std::uint16_t>(b(a) | (b(a + 1) << 8)); }
-  void setb(std::uint32_t a, unsigned v) { base[a % kMemBytes] = static_cast<std::uint8_t>(v); }
+  void setb(std::uint32_t a, unsigned v) { base[a & (kMemBytes - 1)] = static_cast<std::uint8_t>(v); }
   void setw(std::uint32_t a, unsigned v) {
     setb(a, v & 0xFF);
     setb(a + 1, (v >> 8) & 0xFF);

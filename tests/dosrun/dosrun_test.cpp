@@ -396,7 +396,7 @@ TEST(DosPrograms, ShiftJisTextReadsRightOnAUtf8Terminal) {
 
 TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
   NEED_PROGRAMS();
-  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM"});
+  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM", "WRAP.COM"});
   struct Case {
     const char* program;
     const char* out;
@@ -406,6 +406,8 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
       {"GRAPHIC", "GRAPHIC.COM: INT 10h video mode 13h (graphics) is not available\r\n"},
       {"BADOP", "before\r\nBADOP.COM: the instruction 0F 0B "},
       {"DISK", "DISK.COM: INT 13h is not available\r\n"},
+      // After it saw memory wrap at 1 MB as an 8086's does.
+      {"WRAP", "wraps\r\nWRAP.COM: a restart of the machine is not available\r\n"},
   };
   for (const auto& c : cases) {
     Result r = m.line(c.program);
