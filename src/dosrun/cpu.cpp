@@ -421,12 +421,11 @@ int run_program(const Launch& launch) {
   }
   m.psp = psp;
   m.dta = (std::uint32_t(psp) << 16) | 0x80;
-  Regs zero;
-  zero.flags = 0;  // every register is written
-  zero.ax = ~start.ax, zero.bx = ~start.bx, zero.cx = ~start.cx, zero.dx = ~start.dx;
-  zero.si = ~start.si, zero.di = ~start.di, zero.bp = ~start.bp, zero.sp = ~start.sp;
-  zero.ds = ~start.ds, zero.es = ~start.es, zero.ss = ~start.ss, zero.cs = ~start.cs, zero.ip = ~start.ip;
-  write_regs(uc, start, zero);
+  // Every register is written: compared with their complements, all differ.
+  Regs other;
+  other.flags = ~start.flags;
+  for (int i = 0; i < 13; ++i) *reg_field(other, i) = static_cast<std::uint16_t>(~*reg_field(start, i));
+  write_regs(uc, start, other);
 
   struct sigaction on_int {}, old_int {};
   on_int.sa_handler = on_sigint;
