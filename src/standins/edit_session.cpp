@@ -30,7 +30,7 @@
 
 #include "hostproc.h"
 #include "sjis_view.h"
-#include "tools/error_scan.h"
+#include "report/error_scan.h"
 
 namespace standin {
 

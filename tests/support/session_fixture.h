@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/session.h"
+#include "session/session.h"
 #include "screen_model.h"
 
 namespace vt {

@@ -199,8 +199,10 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
     std::string recorded;
   };
   const Case cases[] = {
-      {"standin_se3", {"-T4", "-C", "-L", "PROG.C", "-J12", "ERR.TXT"}, "+12\nPROG.C\nERR.TXT\n"},
-      {"standin_vz", {"ERR.TXT", "PROG.C", "-7"}, "+7\nPROG.C\nERR.TXT\n"},
+      // An editor without windows gets the error jump's source alone.
+      {"standin_se3", {"-T4", "-C", "-L", "PROG.C", "-J12", "ERR.TXT"}, "+12\nPROG.C\n"},
+      {"standin_vz", {"ERR.TXT", "PROG.C", "-7"}, "+7\nPROG.C\n"},
+      {"standin_se3", {"VORN.TMP", "PROG.C"}, "VORN.TMP\nPROG.C\n"},
       {"standin_se3", {"-T4", "PROG.C"}, "PROG.C\n"},
       // Shell text in a name is just a name: nothing runs it.
       {"standin_vz", {"$(touch INJECTED);`touch INJECTED`"}, "$(touch INJECTED);`touch INJECTED`\n"},
@@ -208,7 +210,8 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
   for (const auto& c : cases) {
     std::vector<std::string> argv = {lt::bin(c.standin)};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    lt::Result r = lt::run(argv, {{"VISUAL", ""}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
+    // A Shift_JIS terminal: the files are handed over as they are.
+    lt::Result r = lt::run(argv, {{"LC_ALL", "C"}, {"VISUAL", ""}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(vt::read_file(path("args")), c.recorded) << c.standin;
   }
