@@ -43,6 +43,25 @@ TEST(CompilerReport, HostLinesBecomeDosReportLines) {
        {"LINK : undefined symbol: square"}},
       {"/usr/bin/ld: SUB.OBJ: multiple definition of `total'; MAIN.OBJ: first defined here\n",
        {"LINK : multiple definition of symbol: total"}},
+      // The source that calls the missing function, in the form the error
+      // jump reads: with its line where debug information gives one.
+      {"/usr/bin/ld: /tmp/ccmg.o: in function `main':\n"
+       "main.c:(.text+0xa): undefined reference to `helper'\n"
+       "main.c:(.text+0x1e): undefined reference to `helper'\n"
+       "/usr/bin/ld: /tmp/cc6O.o: in function `x':\n"
+       "sub.c:(.text.startup+0xa): undefined reference to `helper'\n",
+       {"MAIN.C : LINK : undefined symbol: helper", "SUB.C : LINK : undefined symbol: helper"}},
+      {"/usr/bin/ld: /tmp/cci.o: in function `main':\n"
+       "/m/C/SRC/main.c:4: undefined reference to `helper'\n"
+       "/usr/bin/ld: main.c:9: undefined reference to `helper'\n",
+       {"MAIN.C(4) : LINK : undefined symbol: helper", "MAIN.C(9) : LINK : undefined symbol: helper"}},
+      {"b.c:(.text+0x0): multiple definition of `f'; /tmp/ccT.o:a.c:(.text+0x0): first defined here\n"
+       "/usr/bin/ld: /tmp/ccM.o:/tmp/l/b.c:1: multiple definition of `total'; /tmp/ccJ.o:/tmp/l/a.c:1: first\n"
+       "/usr/bin/ld: /tmp/ccu.o:(.data+0x0): multiple definition of `n'; /tmp/ccT.o:(.bss+0x0): first\n",
+       {"B.C : LINK : multiple definition of symbol: f", "B.C(1) : LINK : multiple definition of symbol: total",
+        "LINK : multiple definition of symbol: n"}},
+      // A source named like something else is not taken for one.
+      {"lib.a(x.o):(.text+0x1): undefined reference to `y'\n", {"LINK : undefined symbol: y"}},
       {"/usr/bin/ld: cannot find /m/C/SRC/GONE.OBJ: No such file or directory\n",
        {"LINK : cannot find GONE.OBJ: No such file or directory"}},
       {"cc1: fatal error: /m/C/SRC/GONE.C: No such file or directory\n",
