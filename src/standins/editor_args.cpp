@@ -34,12 +34,13 @@ std::string as_file(const std::string& f) {
   return f;
 }
 
-// Vim: the Shift_JIS settings, then (for two files or more) the windows and
+// Vim: the Shift_JIS settings (a file that is not valid Shift_JIS falls
+// back to latin1, which keeps every byte as it was), then (for two files or more) the windows and
 // the quit that leaves them all. A system vimrc may set 'fileformats' again
 // after --cmd (Debian's does), which would give a new file bare LF line ends:
 // the new file's settings are made in an autocommand.
 void add_vim(std::vector<std::string>& argv, const EditRequest& req) {
-  for (const char* cmd : {"set fileencodings=cp932", "set fileformats=dos,unix",
+  for (const char* cmd : {"set fileencodings=cp932,latin1", "set fileformats=dos,unix",
                           "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos"}) {
     argv.push_back("--cmd");
     argv.push_back(cmd);

@@ -223,7 +223,7 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
                          {{"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(vt::read_file(path("args")),
-            "--cmd\nset fileencodings=cp932\n--cmd\nset fileformats=dos,unix\n--cmd\n"
+            "--cmd\nset fileencodings=cp932,latin1\n--cmd\nset fileformats=dos,unix\n--cmd\n"
             "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos\n+3\nA.C\n");
 }
 
@@ -240,6 +240,7 @@ TEST_F(InTempDir, VimKeepsFilesShiftJisWithCrLf) {
   if (vim.empty()) GTEST_SKIP() << "vim is not installed";
   const std::string old_text = "/* 表示 */\r\nint x;\r\n";
   vt::write_file(path("OLD.C"), old_text);
+  vt::write_file(path("ILL.C"), "a\x82\r\nb\x85\x40\r\n");
   struct Case {
     const char* file;
     std::string typed;     // keys after the editor has started
@@ -247,6 +248,9 @@ TEST_F(InTempDir, VimKeepsFilesShiftJisWithCrLf) {
   } cases[] = {
       {"OLD.C", "Gox = 1;\x1b:wq\r", old_text + "x = 1;\r\n"},
       {"NEW.H", "i/* 見出し */\x1b:wq\r", "/* 見出し */\r\n"},
+      // Not Shift_JIS (a lone lead byte, a pair that is no character):
+      // the bytes come back as they were.
+      {"ILL.C", "Gox\x1b:wq\r", "a\x82\r\nb\x85\x40\r\nx\r\n"},
   };
   for (const Case& c : cases) {
     // No user vimrc: the system's own settings, as a user without one has.

@@ -165,7 +165,7 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   using F = standin::EditorFamily;
   using V = std::vector<std::string>;
   const standin::EditRequest jump{{"/s/PROG.C", "/s/ERR.TXT"}, 12};
-  const V vim_sjis = {"--cmd", "set fileencodings=cp932", "--cmd", "set fileformats=dos,unix", "--cmd",
+  const V vim_sjis = {"--cmd", "set fileencodings=cp932,latin1", "--cmd", "set fileformats=dos,unix", "--cmd",
                       "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos"};
   V vim = {"vim"};
   vim.insert(vim.end(), vim_sjis.begin(), vim_sjis.end());
