@@ -279,7 +279,9 @@ class ViewDir {
   bool keep_ = false;
 };
 
-std::string shown_name(const std::string& path) { return dos_upper(base_name(path)); }
+// A file's name as the DOS side writes it (Shift_JIS, upper case): in
+// messages, and as ERR.TXT names it.
+std::string shown_name(const std::string& path) { return dos_upper(utf8_to_cp932(base_name(path))); }
 
 // After the editor: a changed view written back, or kept beside the file.
 void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, ViewDir& views) {

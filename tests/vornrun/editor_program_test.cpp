@@ -263,6 +263,12 @@ TEST_F(EditorProgram, TheErrorJumpsLineComesFromErrTxtWhenTheCommandHasNone) {
   vt::write_file(path("SRC/ERR.TXT"), "OTHER.C(1) : x\r\n");
   ASSERT_EQ(edit("NANO.EXE", {path("SRC/BAD.C"), path("SRC/ERR.TXT")}, "", "", "C").status, 0);
   EXPECT_EQ(recorded(), (std::vector<std::string>{path("SRC/BAD.C")}));
+  // A Japanese name: UTF-8 on the host, Shift_JIS in ERR.TXT (テスト.C).
+  const std::string japanese = path(u8s(u8"SRC/テスト.C"));
+  vt::write_file(japanese, "a\r\nb\r\n");
+  vt::write_file(path("SRC/ERR.TXT"), "\x83\x65\x83\x58\x83\x67.C(2) : x\r\n");
+  ASSERT_EQ(edit("NANO.EXE", {japanese, path("SRC/ERR.TXT")}, "", "", "C").status, 0);
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"+2", japanese}));
 }
 
 TEST_F(EditorProgram, AMissingEditorIsSaidAndWaitsForAKey) {
