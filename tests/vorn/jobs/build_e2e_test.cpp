@@ -1,6 +1,6 @@
 // Build jobs end to end: the real launcher, VORN, the command processor and
 // the compiler stand-ins on a fresh machine, driven key by key under a
-// pseudo-terminal.
+// pseudo-terminal at the seat of the end-to-end tests.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,16 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "pty_driver.h"
+#include "seat.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kJobTimeout = 60000;  // a job compiles with the host compiler
-const char kMainMenu[] = "《メイン》";
-const char kMakeMenu[] = "《メイク》";
-const char kPause[] = ". . .";
+using seat::kMainMenu;
+using seat::kMakeMenu;
 const char kHome[] = "\x1b[H";
 
 const char kProgC[] =
@@ -38,19 +37,12 @@ const char kSubC[] = "int sub(void) { return 40 + 2; }\n";
 class BuildEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_ = vt::fresh_machine();
     fs::create_directories(host("WORK"));
     fs::create_directories(host("EXE"));
-    recorder_ = machine_ + "/record-editor";
-    vt::write_file(recorder_, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$0.log\"\n");
-    fs::permissions(recorder_, fs::perms::owner_all);
-  }
-  void TearDown() override {
-    vorn_.reset();
-    vt::remove_tree(machine_);
   }
 
-  std::string host(const std::string& rel) const { return machine_ + "/C/" + rel; }
+  std::string host(const std::string& rel) const { return s_.host(rel); }
+  vt::PtyDriver& vorn() { return s_.pty(); }
 
   // VORN.CFG of a configured VORN on C:\WORK with the cursor on entry CURSOR.
   void configure(int cursor, const std::string& tool = "") {
@@ -61,45 +53,39 @@ class BuildEndToEnd : public ::testing::Test {
   }
 
   void start() {
-    vorn_ = std::make_unique<vt::PtyDriver>(
-        std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
-        std::map<std::string, std::string>{{"EDITOR", recorder_}, {"VISUAL", recorder_}});
-    ASSERT_TRUE(vorn_->wait_output(kMainMenu)) << vorn_->output();
+    s_.start();
+    ASSERT_TRUE(vorn().wait_output(seat::kMainMenu)) << vorn().output();
   }
 
   // Sends KEYS and waits until VORN has drawn the list of MENU again.
-  bool keys_then_list(const std::string& keys, const char* menu = kMainMenu, int timeout = kJobTimeout) {
-    vorn_->mark();
-    vorn_->send(keys);
-    return vorn_->wait_output(menu, timeout);
+  bool keys_then_list(const std::string& keys, const char* menu = seat::kMainMenu, int timeout = kJobTimeout) {
+    return s_.keys_then(keys, menu, timeout);
   }
 
   // A job ends at PAUSE: wait for it, then let the launcher start VORN again.
-  void job_then_list(const std::string& keys, const char* menu = kMainMenu) {
-    vorn_->mark();
-    vorn_->send(keys);
-    ASSERT_TRUE(vorn_->wait_output(kPause, kJobTimeout)) << vorn_->output_since_mark();
-    job_output_ = vorn_->output_since_mark();
-    ASSERT_TRUE(keys_then_list(" ", menu)) << vorn_->output_since_mark();
+  void job_then_list(const std::string& keys, const char* menu = seat::kMainMenu) {
+    ASSERT_TRUE(s_.job(keys)) << s_.job_output();
+    job_output_ = s_.job_output();
+    ASSERT_TRUE(keys_then_list(" ", menu)) << vorn().output_since_mark();
   }
 
   // The entry under the cursor shows NAME.
   void expect_selected(const std::string& name) {
-    vorn_->settle();
-    vt::ScreenModel& sc = vorn_->screen();
+    vorn().settle();
+    vt::ScreenModel& sc = vorn().screen();
     int row = sc.find(name);
     ASSERT_GT(row, 0) << sc.dump();
     int column = static_cast<int>(sc.row(row).find(name)) + 1;
-    EXPECT_EQ(sc.attr(row, column), "4;36") << sc.dump();
+    EXPECT_EQ(sc.attr(row, column), seat::kUnderCursor) << sc.dump();
   }
 
   void quit() {
-    vorn_->send("Q");
-    EXPECT_EQ(vorn_->wait_exit(kJobTimeout), 1);
+    vorn().send("Q");
+    EXPECT_EQ(s_.wait_exit(kJobTimeout), 1);
   }
 
-  std::string machine_, recorder_, job_output_;
-  std::unique_ptr<vt::PtyDriver> vorn_;
+  seat::Seat s_;
+  std::string job_output_;
 };
 
 TEST_F(BuildEndToEnd, BuildRunAndRunWithArguments) {
@@ -117,9 +103,9 @@ TEST_F(BuildEndToEnd, BuildRunAndRunWithArguments) {
   job_then_list("G");
   EXPECT_NE(job_output_.find("RUNEND"), std::string::npos) << job_output_;
 
-  vorn_->send("O");
-  ASSERT_TRUE(vorn_->wait_screen("【コマンドラインオプションの実行】"));
-  EXPECT_EQ(vorn_->screen().text(10, 12, 6), ">PROG ");
+  vorn().send("O");
+  ASSERT_TRUE(vorn().wait_screen("【コマンドラインオプションの実行】"));
+  EXPECT_EQ(vorn().screen().text(10, 12, 6), ">PROG ");
   job_then_list("one two\r");
   EXPECT_NE(job_output_.find("RUN[one][two]END"), std::string::npos) << job_output_;
   expect_selected("PROG.C");
@@ -130,10 +116,10 @@ TEST_F(BuildEndToEnd, PreprocessorDialogLeftWithHomeWritesNoJob) {
   vt::write_file(host("WORK/X.RA"), "; nothing\n");
   configure(3);
   start();
-  vorn_->send("X");
-  ASSERT_TRUE(vorn_->wait_screen("【ＲＰＰ／ＳＡＰＰオプション】"));
+  vorn().send("X");
+  ASSERT_TRUE(vorn().wait_screen("【ＲＰＰ／ＳＡＰＰオプション】"));
   ASSERT_TRUE(keys_then_list(kHome, kMainMenu, 10000));
-  EXPECT_TRUE(vorn_->running());
+  EXPECT_TRUE(vorn().running());
   EXPECT_FALSE(fs::exists(host("LSIC86/JOB.BAT")));
   expect_selected("X.RA");
   quit();
@@ -143,9 +129,9 @@ TEST_F(BuildEndToEnd, LinkerOptionsChangedThenLeftWithHomeAreKept) {
   vt::write_file(host("WORK/X.A86"), "; nothing\n");
   configure(3);
   start();
-  vorn_->send("X");
-  ASSERT_TRUE(vorn_->wait_screen("【リンカオプション】"));
-  vorn_->send("-Fc");
+  vorn().send("X");
+  ASSERT_TRUE(vorn().wait_screen("【リンカオプション】"));
+  vorn().send("-Fc");
   ASSERT_TRUE(keys_then_list(kHome, kMainMenu, 10000));
   EXPECT_FALSE(fs::exists(host("LSIC86/JOB.BAT")));
   quit();
@@ -199,15 +185,15 @@ TEST_F(BuildEndToEnd, SupportToolMarkers) {
     configure(3, t.tool);
     start();
     ASSERT_TRUE(keys_then_list("T", kMainMenu, 10000));
-    EXPECT_NE(vorn_->output_since_mark().find(t.expected), std::string::npos) << vorn_->output_since_mark();
+    EXPECT_NE(vorn().output_since_mark().find(t.expected), std::string::npos) << vorn().output_since_mark();
     quit();
   }
   // $S shows the result until a key is pressed.
   configure(3, "ECHO S=$S");
   start();
-  vorn_->send("T");
-  ASSERT_TRUE(vorn_->wait_screen("-------  何かキーを押してください --------"));
-  EXPECT_GT(vorn_->screen().find("S=C:\\WORK\\PROG.C"), 0);
+  vorn().send("T");
+  ASSERT_TRUE(vorn().wait_screen("-------  何かキーを押してください --------"));
+  EXPECT_GT(vorn().screen().find("S=C:\\WORK\\PROG.C"), 0);
   ASSERT_TRUE(keys_then_list(" ", kMainMenu, 10000));
   expect_selected("PROG.C");
   quit();
@@ -218,7 +204,8 @@ TEST_F(BuildEndToEnd, CompilerFileOpensInTheEditor) {
   configure(3);
   start();
   ASSERT_TRUE(keys_then_list("_", kMainMenu, 10000));
-  std::string log = vt::read_file(recorder_ + ".log");
+  std::string log;
+  for (const std::string& a : s_.editor_argv(s_.editor_starts())) log += a + "\n";
   EXPECT_NE(log.find("LSIC86/BIN/_LCC"), std::string::npos) << log;
   quit();
 }
