@@ -37,7 +37,9 @@ class EditorProgram : public ::testing::Test {
     const std::string body =
         "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD\"\n"
         "for a in \"$@\"; do\n"
-        "  case \"$a\" in */\"$EDIT_NAME\") cp \"$a\" \"$RECORD.seen\"; [ -n \"$EDIT_SED\" ] && sed -i \"$EDIT_SED\" \"$a\";; esac\n"
+        "  case \"$a\" in */\"$EDIT_NAME\")\n"
+        "    if [ -n \"$EDIT_NEW\" ]; then printf '%s' \"$EDIT_NEW\" > \"$a\"; continue; fi\n"
+        "    cp \"$a\" \"$RECORD.seen\"; [ -n \"$EDIT_SED\" ] && sed -i \"$EDIT_SED\" \"$a\";; esac\n"
         "done\n"
         "exit 0\n";
     for (const char* name : {"jed", "vim", "nano", "myeditor"}) lt::write_script(path(std::string("host/") + name), body);
@@ -94,6 +96,24 @@ TEST_F(EditorProgram, JedGetsAUtf8ViewAndTheEditGoesBackAsShiftJisWithCrLf) {
   EXPECT_EQ(vt::read_file(path("SRC/A.C")), "/* \x95\x5c\x8e\xa6 */\r\nint x;\r\nint y; /* \x92\x6c */\r\n");
   EXPECT_EQ(vt::read_file(path("SRC/A.BAK")), kSjisSource);
   EXPECT_FALSE(lt::exists(path("SRC/A.C~")));
+  EXPECT_FALSE(views_left());
+}
+
+// A file that does not exist yet (a new header): the editor's text becomes
+// a DOS text, Shift_JIS with CR LF; an editor that saves nothing leaves no
+// file.
+TEST_F(EditorProgram, ANewFileBecomesADosText) {
+  const std::string typed = u8s(u8"/* 見出し */\nint f(void);\n");
+  std::string host_path = path("host") + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  lt::Result r = lt::run({path("LSIC86/BIN/NANO.EXE"), path("SRC/NEW.H")},
+                         {{"LANG", "C.UTF-8"}, {"PATH", host_path}, {"RECORD", path("args")}, {"EDIT_NAME", "NEW.H"},
+                          {"EDIT_NEW", typed}, {"TMPDIR", path("tmp")}},
+                         path("SRC"));
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(vt::read_file(path("SRC/NEW.H")), "/* \x8c\xa9\x8f\x6f\x82\xb5 */\r\nint f(void);\r\n");
+  EXPECT_FALSE(lt::exists(path("SRC/NEW.BAK")));
+  ASSERT_EQ(edit("NANO.EXE", {path("SRC/NONE.H")}, "", "").status, 0);
+  EXPECT_FALSE(lt::exists(path("SRC/NONE.H")));
   EXPECT_FALSE(views_left());
 }
 
