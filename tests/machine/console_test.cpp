@@ -199,17 +199,55 @@ TEST(Console, WindowSizeChangesAreIgnored) {
   EXPECT_TRUE(WIFEXITED(status));
 }
 
-TEST(Console, LineInputIsCookedEchoedAndBounded) {
+TEST(Console, LineInputReadsRawKeysEditsAndBounds) {
+  // Typed in UTF-8; "あい" and "a" are the 5 Shift_JIS bytes that fit, "b"
+  // and "c" do not. The line is the machine's own: Backspace, the cursor keys
+  // and Delete edit it, and the terminal stays raw meanwhile.
   Probe p({"line", "5"}, "C.UTF-8");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("ready"));
-  ASSERT_TRUE(p.wait_cooked());
-  // Typed in UTF-8; "あい" and "abc" are 7 Shift_JIS bytes, cut to 5 without
-  // splitting a character. The terminal's own editing works (Backspace).
-  p.send(utf8(u8"あいX") + "\x7f" + "abc\r");
+  // "あい", X taken back, Left twice, Delete (あ goes), End, "abc": い and
+  // "abc" fill the line; "d" does not fit.
+  p.send(utf8(u8"あいX") + "\x7f" + "\x1b[D\x1b[D\x1b[3~" + "\x1b[F" + "abcd");
+  ASSERT_TRUE(p.expect("abc"));
+  EXPECT_FALSE(p.modes().c_lflag & (ICANON | ECHO));
+  p.send("\r");
   ASSERT_TRUE(p.expect("]"));
-  EXPECT_NE(p.output().find("[82 a0 82 a2 61 ]"), std::string::npos) << p.output();
-  EXPECT_NE(p.output().find(utf8(u8"あい")), std::string::npos);  // echoed by the terminal
+  EXPECT_NE(p.output().find("[82 a2 61 62 63 ]"), std::string::npos) << p.output();
+  EXPECT_NE(p.output().find(utf8(u8"あい")), std::string::npos);  // echoed by the program, in UTF-8
+  p.finish();
+}
+
+TEST(Console, LineInputWithACursorReport) {
+  // A terminal that answers the cursor report: the keys typed before the
+  // answer still belong to the line, in their order.
+  Probe p({"line", "20"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  // Where the cursor stands, then the width: as far right as it goes, and
+  // back to where it stood.
+  ASSERT_TRUE(p.expect("\x1b[6n"));
+  p.send("ab\x1b[1;78R");
+  ASSERT_TRUE(p.expect("\x1b[999C\x1b[6n"));
+  p.send("c\x1b[1;80R");
+  ASSERT_TRUE(p.expect("\r\x1b[77C"));
+  p.send("d\x1b[D\x1b[DX\r");
+  ASSERT_TRUE(p.expect("]"));
+  EXPECT_NE(p.output().find("[61 62 58 63 64 ]"), std::string::npos) << p.output();
+  p.finish();
+}
+
+TEST(Console, LineInputAsksAScreenOfTheConsolesOwnWhereItStands) {
+  // No cursor report request: the screen says the line starts in column 79,
+  // so "c" wraps and Home goes up a row.
+  Probe p({"probed-line", "10", "79"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  p.send("abc\x1b[H\x1b[3~\r");
+  ASSERT_TRUE(p.expect("]"));
+  EXPECT_NE(p.output().find("[62 63 ]"), std::string::npos) << p.output();
+  EXPECT_EQ(p.output().find("\x1b[6n"), std::string::npos) << p.output();
+  EXPECT_NE(p.output().find("\x1b[1A"), std::string::npos) << p.output();
   p.finish();
 }
 
@@ -217,9 +255,9 @@ TEST(Console, CtrlCAbandonsTheLineInsteadOfKillingTheProgram) {
   Probe p({"line", "12"}, "C");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("ready"));
-  ASSERT_TRUE(p.wait_cooked());
   p.send("ab\x03");
   ASSERT_TRUE(p.expect("]"));  // the program goes on, with an empty line
+  EXPECT_NE(p.output().find("ab^C"), std::string::npos) << p.output();
   EXPECT_NE(p.output().find("[]"), std::string::npos) << p.output();
   p.finish();
 }

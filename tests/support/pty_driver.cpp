@@ -7,11 +7,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -183,6 +185,33 @@ void PtyDriver::send(std::string_view bytes) {
 
 // Waits up to TIMEOUT_MS for output and takes all that is there. True when
 // something was read.
+namespace {
+
+// Feeds CHUNK to the screen and, as a terminal does, answers each cursor
+// report request in it with where the cursor stands at that point.
+void feed_answering(int fd, ScreenModel& screen, std::string_view chunk) {
+  static constexpr std::string_view kAsk = "\x1b[6n";
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = chunk.find(kAsk, from);
+    if (at == std::string_view::npos) {
+      screen.feed(chunk.substr(from));
+      return;
+    }
+    screen.feed(chunk.substr(from, at + kAsk.size() - from));
+    struct winsize ws = {};
+    ioctl(fd, TIOCGWINSZ, &ws);
+    int col = screen.cursor_col();
+    if (ws.ws_col > 0 && col > ws.ws_col) col = ws.ws_col;  // in the wrap after the last column
+    char answer[32];
+    int n = std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", screen.cursor_row(), col);
+    if (::write(fd, answer, static_cast<std::size_t>(n)) < 0) {}
+    from = at + kAsk.size();
+  }
+}
+
+}  // namespace
+
 bool PtyDriver::pump(int timeout_ms) {
   if (fd_ < 0 || ended_) return false;
   struct pollfd pfd = {fd_, POLLIN, 0};
@@ -194,7 +223,7 @@ bool PtyDriver::pump(int timeout_ms) {
     ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n > 0) {
       output_.append(buf, static_cast<std::size_t>(n));
-      screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      feed_answering(fd_, screen_, std::string_view(buf, static_cast<std::size_t>(n)));
       got = true;
       continue;
     }

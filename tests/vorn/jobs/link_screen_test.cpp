@@ -77,6 +77,31 @@ TEST_F(LinkScreen, OnlyMarkedEntriesInTableOrder) {
   EXPECT_EQ(makefile("P.MKF")[0], "# C:\\SRC\\B.C C:\\SRC\\D.A86");
 }
 
+TEST_F(LinkScreen, TheNameIsEditedWithTheLineInputsKeys) {
+  // Left, Right, Home, End, Backspace, Delete and Esc as the DOS/V console
+  // gives them; Up and Down have no earlier lines here; F2 is no text.
+  const std::string left("\0\x4b", 2), right("\0\x4d", 2), home("\0\x47", 2), end("\0\x4f", 2),
+      up("\0\x48", 2), down("\0\x50", 2), f2("\0\x3c", 2);
+  const struct {
+    std::string typed;
+    const char* makefile;
+  } cases[] = {
+      {"PRG" + left + "O\n", "PROG.MKF"},
+      {"ROG" + home + "P" + end + "X\b\n", "PROG.MKF"},
+      {"junk\x1b" "PROG" + up + down + f2 + "\n", "PROG.MKF"},
+      {"XPROG" + home + "\x7f" + right + right + left + "\n", "PROG.MKF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen.reset();
+    std::filesystem::remove(host("C:\\SRC\\PROG.MKF"));
+    link({"MAIN.C"}, c.typed);
+    EXPECT_TRUE(std::filesystem::exists(host(std::string("C:\\SRC\\") + c.makefile)));
+    EXPECT_EQ(screen.text(15, 47, 6), ">PROG ");
+    EXPECT_TRUE(keys_used_up());
+  }
+}
+
 TEST_F(LinkScreen, ScreenShowsTheOutputDirectoryAndThePrompt) {
   link({"MAIN.C", "SUB.A86"}, "PROG\n");
   EXPECT_EQ(screen.text(6, 15, 18), "【リンクファイル】");
