@@ -143,7 +143,9 @@ TEST_F(EditorProgram, WriteBackKeepsEveryUntouchedByte) {
     // A backup only of a file that changed.
     bool changed = c.after != c.before;
     EXPECT_EQ(lt::exists(path("SRC/T.BAK")), changed) << c.what;
-    if (changed) EXPECT_EQ(vt::read_file(path("SRC/T.BAK")), c.before) << c.what;
+    if (changed) {
+      EXPECT_EQ(vt::read_file(path("SRC/T.BAK")), c.before) << c.what;
+    }
   }
 }
 
@@ -217,7 +219,9 @@ TEST_F(EditorProgram, BackupsFollowVornsBackSetting) {
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(vt::read_file(path("SRC/C.C")), "b\r\n");
     EXPECT_EQ(lt::exists(path("SRC/C.BAK")), back == 1) << back;
-    if (back == 1) EXPECT_EQ(vt::read_file(path("SRC/C.BAK")), "a\r\n");
+    if (back == 1) {
+      EXPECT_EQ(vt::read_file(path("SRC/C.BAK")), "a\r\n");
+    }
     EXPECT_FALSE(lt::exists(path("SRC/C.C~"))) << back;
     fs::remove(path("SRC/C.BAK"));
   }
