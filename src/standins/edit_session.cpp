@@ -110,13 +110,14 @@ std::string backup_name(const std::string& file) {
   return dos_upper(base.substr(0, dot)) + ".BAK";
 }
 
-// A DOS name beside FILE for an edit that could not be written back:
-// NAME.UTF, else NAME.UT1 ... NAME.UT9 (never an existing file).
-std::string keep_name(const std::string& file) {
+// A DOS name beside FILE for an edit that could not be written back, with
+// the extension EXT (three letters): NAME.EXT, else NAME.EX1 ... NAME.EX9
+// (never an existing file).
+std::string keep_name(const std::string& file, const std::string& ext) {
   std::string base = base_name(file);
   std::string stem = dos_upper(base.substr(0, base.find('.')));
   for (int i = 0; i < 10; ++i) {
-    std::string name = stem + (i == 0 ? ".UTF" : ".UT" + std::to_string(i));
+    std::string name = stem + "." + (i == 0 ? ext : ext.substr(0, 2) + std::to_string(i));
     struct stat st;
     if (::lstat(join(dir_of(file), name).c_str(), &st) != 0) return name;
   }
@@ -138,6 +139,17 @@ class Notice {
     if (lines_.empty()) return;
     int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
     int out = tty >= 0 ? tty : 2;
+    // Raw before the prompt shows, and without flushing: a key pressed as
+    // soon as the prompt is seen must not be lost.
+    struct termios saved;
+    bool raw = tty >= 0 && ::tcgetattr(tty, &saved) == 0;
+    if (raw) {
+      struct termios t = saved;
+      t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));  // Ctrl-C is a key too
+      t.c_cc[VMIN] = 1;
+      t.c_cc[VTIME] = 0;
+      ::tcsetattr(tty, TCSANOW, &t);
+    }
     lines_.push_back("［何にかキーを押して下さい！］");
     for (const auto& l : lines_) {
       std::string text = l;
@@ -146,27 +158,15 @@ class Notice {
       if (::write(out, text.data(), text.size()) < 0) break;
     }
     if (tty >= 0) {
-      wait_key(tty);
+      char c;
+      while (::read(tty, &c, 1) < 0 && errno == EINTR) {
+      }
+      if (raw) ::tcsetattr(tty, TCSANOW, &saved);
       ::close(tty);
     }
   }
 
  private:
-  static void wait_key(int tty) {
-    struct termios saved;
-    bool raw = ::tcgetattr(tty, &saved) == 0;
-    if (raw) {
-      struct termios t = saved;
-      t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-      t.c_cc[VMIN] = 1;
-      t.c_cc[VTIME] = 0;
-      ::tcsetattr(tty, TCSAFLUSH, &t);
-    }
-    char c;
-    while (::read(tty, &c, 1) < 0 && errno == EINTR) {
-    }
-    if (raw) ::tcsetattr(tty, TCSAFLUSH, &saved);
-  }
   bool utf8_;
   std::vector<std::string> lines_;
 };
@@ -291,21 +291,26 @@ void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, Vie
   WriteBack wb = write_back(*h.text, *edited);
   if (wb.ok) {
     if (h.before && wb.bytes == *h.before) return;
-    if (h.before && settings.back == 1 && dos_upper(extension(h.path)) != "BAK") {
-      std::string bak = join(dir_of(h.path), backup_name(h.path));
-      ::unlink(bak.c_str());
-      write_new(bak, *h.before, 0644);
+    const std::string target = h.before ? h.path : dir_of(h.path);
+    if (::access(target.c_str(), W_OK) == 0) {
+      if (h.before && settings.back == 1 && dos_upper(extension(h.path)) != "BAK") {
+        std::string bak = join(dir_of(h.path), backup_name(h.path));
+        ::unlink(bak.c_str());
+        write_new(bak, *h.before, 0644);
+      }
+      if (replace_file(h.path, wb.bytes)) return;
     }
-    if (replace_file(h.path, wb.bytes)) return;
     notice.add(shown_name(h.path) + " に書き込めません（読み込み専用か、ディレクトリに書けません）");
   } else {
     notice.add(shown_name(h.path) + " の " + std::to_string(wb.bad_line) +
                " 行目に Shift_JIS にない文字があるので、書き戻しません");
   }
-  notice.add("（元の " + shown_name(h.path) + " はそのままです）");
-  std::string keep = keep_name(h.path);
+  if (h.before) notice.add("（元の " + shown_name(h.path) + " はそのままです）");
+  // The edit beside the file: in UTF-8 when Shift_JIS cannot hold it, else
+  // the DOS text that could not be written.
+  std::string keep = keep_name(h.path, wb.ok ? "NEW" : "UTF");
   if (!keep.empty() && write_new(join(dir_of(h.path), keep), wb.bytes, 0644)) {
-    notice.add("編集した内容は " + keep + " にあります（UTF-8）");
+    notice.add("編集した内容は " + keep + (wb.ok ? " にあります" : " にあります（UTF-8）"));
   } else {
     views.keep();
     notice.add("編集した内容は " + utf8_to_cp932(h.view_path) + " にあります");

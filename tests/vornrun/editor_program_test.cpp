@@ -41,6 +41,7 @@ class EditorProgram : public ::testing::Test {
         "    if [ -n \"$EDIT_NEW\" ]; then printf '%s' \"$EDIT_NEW\" > \"$a\"; continue; fi\n"
         "    cp \"$a\" \"$RECORD.seen\"; [ -n \"$EDIT_SED\" ] && sed -i \"$EDIT_SED\" \"$a\";; esac\n"
         "done\n"
+        "[ -z \"$EDIT_THEN\" ] || sh -c \"$EDIT_THEN\"\n"
         "exit 0\n";
     for (const char* name : {"jed", "vim", "nano", "myeditor"}) lt::write_script(path(std::string("host/") + name), body);
     set_back(1);
@@ -178,6 +179,27 @@ TEST_F(EditorProgram, ACharacterShiftJisLacksRefusesTheWriteBackAndKeepsTheEditB
   EXPECT_EQ(again.wait_exit(), 0);
   EXPECT_EQ(vt::read_file(path("SRC/A.UTF")), u8s(u8"/* 表示 */\r\nint x; ") + kEmoji + "\r\nint y;\r\n");
   EXPECT_EQ(vt::read_file(path("SRC/A.UT1")), u8s(u8"/* 表示 */\r\nint x;\r\n") + kEmoji + "\r\n");
+}
+
+// The folder of the file goes away while it is edited: nothing can be
+// written there, and the edit stays in the view, which the message names.
+TEST_F(EditorProgram, AnEditThatCannotBeWrittenAnywhereStaysInItsView) {
+  fs::create_directories(path("SRC/GONE"));
+  vt::write_file(path("SRC/GONE/G.C"), kSjisSource);
+  std::string host_path = path("host") + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  vt::PtyDriver p({path("LSIC86/BIN/JED.EXE"), path("SRC/GONE/G.C")},
+                  {{"LANG", "C.UTF-8"}, {"PATH", host_path}, {"RECORD", path("args")}, {"EDIT_NAME", "G.C"},
+                   {"EDIT_SED", "s/^int x;$/int z;/"}, {"EDIT_THEN", "rm -rf " + path("SRC/GONE")},
+                   {"TMPDIR", path("tmp")}},
+                  path("SRC"));
+  ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
+  EXPECT_NE(p.output().find(u8s(u8"G.C に書き込めません")), std::string::npos) << p.output();
+  std::size_t at = p.output().find(path("tmp") + "/vorn-edit-");
+  ASSERT_NE(at, std::string::npos) << p.output();
+  std::string kept = p.output().substr(at, p.output().find(' ', at) - at);
+  p.send(" ");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(vt::read_file(kept), u8s(u8"/* 表示 */\nint z;\nint y;\n"));
 }
 
 TEST_F(EditorProgram, FilesThatAreNotShiftJisAreHandedOverAsTheyAre) {
