@@ -51,7 +51,7 @@ void flush();
 
 // The system's own line input (see line_input.h): a line of at most MAX_LEN
 // bytes of CP932, without the line end, edited and echoed by the machine;
-// empty when Ctrl-C abandoned it.
+// empty when Ctrl-C abandoned it or the keys ended before its Return.
 std::string read_line(std::size_t max_len);
 
 // True when the output is converted to UTF-8 (locale codeset UTF-8).

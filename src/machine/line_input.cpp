@@ -558,6 +558,10 @@ std::string read_line(std::size_t max_len) {
     write("\r\n");
     return std::string();
   }
+  // A line the keys ended in the middle of (a hang-up, the end of a test's
+  // keys) was never given: it is abandoned, as the cooked terminal did, so
+  // that no half-typed name is ever acted on.
+  if (r.end == LineEnd::kEndOfInput) return std::string();
   return r.text;
 }
 

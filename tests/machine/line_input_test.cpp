@@ -408,7 +408,7 @@ TEST(LineEditor, ReadLineWithATestsKeySource) {
       {"abc" + kLeft + "X\r", 10, "abXc", ">abXc", 2},
       {"abcdef\r", 4, "abcd", ">abcd", 2},
       {"ab\x03", 10, "", ">ab^C", 2},
-      {"ab", 10, "ab", ">ab", 2},  // the end of the keys
+      {"ab", 10, "", ">ab", 2},  // the keys end before Return: the line is abandoned
   };
   for (const Case& c : cases) {
     std::size_t at = 0;
