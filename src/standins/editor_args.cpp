@@ -176,8 +176,14 @@ std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor
         argv.push_back(f);
       }
       break;
-    case EditorFamily::kNano:
     case EditorFamily::kMicro:
+      // micro takes "+LINE" after the file it belongs to.
+      for (std::size_t i = 0; i < req.files.size(); ++i) {
+        argv.push_back(as_file(req.files[i]));
+        if (i == 0 && req.line > 0) argv.push_back("+" + std::to_string(req.line));
+      }
+      break;
+    case EditorFamily::kNano:
     case EditorFamily::kOther:
       if (req.line > 0) argv.push_back("+" + std::to_string(req.line));
       for (const auto& f : req.files) argv.push_back(as_file(f));

@@ -194,6 +194,7 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, {{"VORN.TMP", "/s/A.C"}, 0}),
             (V{"nano", "VORN.TMP", "/s/A.C"}));
   EXPECT_EQ(standin::host_editor_argv({"hx"}, F::kHelix, {{"/s/A.C"}, 4}), (V{"hx", "/s/A.C:4"}));
+  EXPECT_EQ(standin::host_editor_argv({"micro"}, F::kMicro, jump), (V{"micro", "/s/PROG.C", "+12"}));
   // A name that starts like an option is still a file.
   EXPECT_EQ(standin::host_editor_argv({"joe"}, F::kOther, {{"-FOO.C", "+X.C"}, 0}), (V{"joe", "./-FOO.C", "./+X.C"}));
 }
