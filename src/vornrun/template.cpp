@@ -37,6 +37,20 @@ const ProgramFile kProgramFiles[] = {
     {"standins/LLD.EXE", "standin_lld"},
     {"standins/RPP.EXE", "standin_rpp"},
     {"standins/SAPP.EXE", "standin_sapp"},
+    // The host editors by their own names, one program under each.
+    {"C/LSIC86/BIN/JED.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/VI.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/VIM.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/NVIM.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/EMACS.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/NANO.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/PICO.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/MICRO.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/JOE.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/MG.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/NE.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/HX.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/MCEDIT.EXE", "standin_hosted"},
 };
 
 // The compiler package's own tool (an MZ .EXE) that the user put where a
