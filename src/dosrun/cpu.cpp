@@ -5,12 +5,14 @@
 // milliseconds; between slices the BIOS tick count moves on, the console's
 // output is flushed and Ctrl-C is looked for, so that no program can hold
 // the machine forever.
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unicorn/unicorn.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -355,6 +357,21 @@ void timer_interrupt(Machine& m, uc_engine* uc) {
   }
 }
 
+// HLT stops the CPU library at once; a program halts to wait for the next
+// interrupt, so the machine waits for the next tick (or a key) instead of
+// letting it spin.
+void idle_after_hlt(Machine& m, uc_engine* uc) {
+  Regs r;
+  read_regs(uc, r);
+  if (!(r.flags & kInterrupt) || m.mem.b(Memory::lin(r.cs, static_cast<std::uint16_t>(r.ip - 1))) != 0xF4) return;
+  double tick = 1.0 / 18.2065;
+  double now = monotonic_seconds() - m.start_seconds;
+  int wait_ms = static_cast<int>((tick - std::fmod(now, tick)) * 1000) + 1;
+  dos::con::flush();
+  pollfd pf{0, POLLIN, 0};
+  ::poll(&pf, 1, wait_ms);
+}
+
 std::string program_name_of(const std::string& dos_path) {
   std::size_t cut = dos_path.find_last_of("\\:");
   return cut == std::string::npos ? dos_path : dos_path.substr(cut + 1);
@@ -470,6 +487,7 @@ int run_program(const Launch& launch) {
       m.stop(std::string("the CPU stopped (") + uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));
       break;
     }
+    idle_after_hlt(m, uc);
     update_ticks(m);
     dos::con::flush();
     timer_interrupt(m, uc);
