@@ -160,6 +160,25 @@ TEST(DosPrograms, ComGetsItsTailFcbsAndEnvironment) {
   EXPECT_NE(r.out.find("fcb2=[B???????C  ]"), std::string::npos) << r.out;
 }
 
+TEST(DosPrograms, FcbNamesAtTheirBounds) {
+  NEED_PROGRAMS();
+  DosMachine m({"ARGS.COM"});
+  struct Case {
+    const char* word;
+    const char* fcb;
+  } cases[] = {
+      {"ABCDEFG.CD", "ABCDEFG CD "},     // one below: 7 and 2
+      {"ABCDEFGH.CDE", "ABCDEFGHCDE"},   // at: 8 and 3
+      {"ABCDEFGHI.CDEF", "ABCDEFGHCDE"}, // one above: the rest is passed over
+      {"abc*.c?", "ABC?????C? "},
+      {"\x83\x5c\x83\x74\x83\x67.c", "\x83\x5c\x83\x74\x83\x67  C  "},  // ソフト: a trail byte 5Ch is no separator
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("ARGS ") + c.word);
+    EXPECT_NE(r.out.find(std::string("fcb1=[") + c.fcb + "]"), std::string::npos) << c.word << ": " << r.out;
+  }
+}
+
 TEST(DosPrograms, TheTailIsCutAt126Bytes) {
   NEED_PROGRAMS();
   DosMachine m({"ARGS.COM"});
