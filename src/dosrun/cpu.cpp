@@ -109,6 +109,10 @@ void serve(Machine& m, std::uint8_t n, Regs& r) {
     case 0x01: case 0x03: case 0x04:  // debug, breakpoint, overflow: nothing listens
     case 0x05: case 0x08: case 0x1B: case 0x1C: case 0x22: case 0x28: case 0x2A:
     case 0x2F:  // the multiplex: nothing is installed, AL stays 0
+    // The user vectors and the expanded-memory driver's: no driver is there,
+    // and a call that comes anyway gets its own AH back, which no driver
+    // answers with (the EMS status call reads that as a failure).
+    case 0x60: case 0x61: case 0x62: case 0x63: case 0x64: case 0x65: case 0x66: case 0x67:
       return;
     case 0x20:
       int20(m, r);
