@@ -170,6 +170,7 @@ struct Machine {
   std::deque<int> keys;
   int end_of_input_reads = 0;
   std::string console_line;    // the rest of a line read from the console by handle
+  std::string escape;          // an escape sequence written in part (for the cursor's place)
   int pending_scan = -1;       // the scan code of an extended key half taken by INT 16h/AH=07
 
   std::map<std::uint32_t, FindRecord> finds;

@@ -403,6 +403,22 @@ TEST(DosPrograms, BiosTextServicesAndTheClock) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST(DosPrograms, TheBiosKnowsWhereTheCursorIs) {
+  NEED_PROGRAMS();
+  DosMachine m({"CURSOR.COM"});
+  Result r = m.line("CURSOR");
+  // Each answer is printed after the text that moved the cursor, and moves it
+  // on itself ("0,3 " is 4 bytes more).
+  std::string out = r.out;
+  std::vector<std::string> answers;
+  for (std::size_t at = 0; (at = out.find(',', at)) != std::string::npos; ++at) {
+    std::size_t start = out.find_last_not_of("0123456789", at - 1) + 1;
+    std::size_t end = out.find(' ', at);
+    answers.push_back(out.substr(start, end - start));
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"0,3", "1,0", "2,8", "9,19"})) << out;
+}
+
 TEST(DosPrograms, ShiftJisTextReadsRightOnAUtf8Terminal) {
   NEED_PROGRAMS();
   DosMachine m({"SJIS.COM"});
