@@ -90,7 +90,7 @@ class BuildEndToEnd : public ::testing::Test {
     int row = sc.find(name);
     ASSERT_GT(row, 0) << sc.dump();
     int column = static_cast<int>(sc.row(row).find(name)) + 1;
-    EXPECT_EQ(sc.attr(row, column), "4;36") << sc.dump();
+    EXPECT_EQ(sc.look(row, column), vt::ScreenModel::look_of("4;36")) << sc.dump();
   }
 
   void quit() {

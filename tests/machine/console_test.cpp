@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console_trace.h"
 #include "machine/console_io.h"
 #include "temp_machine.h"
 
@@ -30,6 +31,8 @@ class Probe {
       setenv("LANG", lang, 1);
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
+      // The probe's own bytes are compared; the rendering is kept apart.
+      setenv(vt::kTraceVar, "1", 1);
       std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -60,7 +63,7 @@ class Probe {
       char buf[512];
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) return output_.find(text) != std::string::npos;
-      output_.append(buf, static_cast<std::size_t>(n));
+      take(buf, n);
     }
     return true;
   }
@@ -70,7 +73,7 @@ class Probe {
     for (;;) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) break;
-      output_.append(buf, static_cast<std::size_t>(n));
+      take(buf, n);
     }
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -94,8 +97,20 @@ class Probe {
   }
   void signal(int sig) { kill(pid_, sig); }
   const std::string& output() const { return output_; }
+  const std::string& terminal() const { return terminal_; }
 
  private:
+  void take(const char* buf, ssize_t n) {
+    trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, terminal_);
+    // A terminal answers the console's question for its cursor.
+    for (std::size_t at; (at = terminal_.find("\x1b[6n", asked_)) != std::string::npos;) {
+      asked_ = at + 4;
+      if (write(master_, "\x1b[1;1R", 6) < 0) break;
+    }
+  }
+  vt::ConsoleTrace trace_;
+  std::string terminal_;
+  std::size_t asked_ = 0;
   int master_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;

@@ -109,7 +109,7 @@ int Seat::entry_row(const std::string& name) {
 
 bool Seat::selected(const std::string& name) {
   const int r = entry_row(name);
-  return r > 0 && pty_->screen().attr(r, 2) == kUnderCursor;
+  return r > 0 && pty_->screen().look(r, 2) == vt::ScreenModel::look_of(kUnderCursor);
 }
 
 std::vector<std::string> Seat::entries() {
@@ -129,7 +129,7 @@ bool Seat::select(const std::string& name) {
     if (selected(name)) return true;
     int current = 0;
     for (int r = 2; r <= kLastListRow && current == 0; ++r)
-      if (pty_->screen().attr(r, 2) == kUnderCursor) current = r;
+      if (pty_->screen().look(r, 2) == vt::ScreenModel::look_of(kUnderCursor)) current = r;
     pty_->send(current > target ? "a" : "z");
     settle();
   }

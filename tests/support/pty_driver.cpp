@@ -121,6 +121,7 @@ PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::s
     if (!env.count("LC_ALL")) unsetenv("LC_ALL");
     if (!env.count("LC_CTYPE")) unsetenv("LC_CTYPE");
     if (!env.count("LANG")) setenv("LANG", "C", 1);
+    setenv(kTraceVar, "1", 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "PtyDriver: cannot enter %s\n", cwd.c_str());
@@ -144,7 +145,10 @@ PtyDriver::PtyDriver(PtyDriver&& other) noexcept
       status_(other.status_),
       exited_(other.exited_),
       output_(std::move(other.output_)),
+      terminal_(std::move(other.terminal_)),
+      trace_(other.trace_),
       mark_(other.mark_),
+      scanned_(other.scanned_),
       screen_(std::move(other.screen_)) {
   other.fd_ = -1;
   other.pid_ = -1;
@@ -192,8 +196,11 @@ bool PtyDriver::pump(int timeout_ms) {
   for (;;) {
     ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n > 0) {
-      output_.append(buf, static_cast<std::size_t>(n));
-      screen_.feed(std::string_view(buf, static_cast<std::size_t>(n)));
+      std::string shown;
+      trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, shown);
+      terminal_ += shown;
+      screen_.feed(shown);
+      answer_reports();
       got = true;
       continue;
     }
@@ -205,6 +212,24 @@ bool PtyDriver::pump(int timeout_ms) {
     break;
   }
   return got;
+}
+
+// A terminal answers "ESC[6n" with its cursor position; so does this one,
+// from the screen model.
+void PtyDriver::answer_reports() {
+  static constexpr std::string_view kAsk = "\x1b[6n";
+  for (;;) {
+    std::size_t at = terminal_.find(kAsk, scanned_);
+    if (at == std::string::npos) {
+      scanned_ = terminal_.size() >= kAsk.size() ? terminal_.size() - (kAsk.size() - 1) : 0;
+      return;
+    }
+    scanned_ = at + kAsk.size();
+    const std::string report =
+        "\x1b[" + std::to_string(screen_.cursor_row()) + ";" + std::to_string(screen_.cursor_col()) + "R";
+    if (fd_ >= 0 && ::write(fd_, report.data(), report.size()) < 0) {
+    }
+  }
 }
 
 bool PtyDriver::wait_screen(std::string_view text, int timeout_ms) {

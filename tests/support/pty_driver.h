@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console_trace.h"
 #include "screen_model.h"
 
 namespace vt {
@@ -46,7 +47,10 @@ class PtyDriver {
   // Marks the current end of the byte stream for wait_output / output_since_mark.
   void mark();
   std::string output_since_mark() const;
+  // The byte stream as the programs wrote it (with the console's rendering
+  // left out, see console_trace.h), and what reached the terminal.
   const std::string& output() const { return output_; }
+  const std::string& terminal_output() const { return terminal_; }
 
   ScreenModel& screen() { return screen_; }
   // Waits for the program to end; its exit status, or -1 on timeout.
@@ -59,9 +63,13 @@ class PtyDriver {
   int status_ = -1;
   bool exited_ = false;
   std::string output_;
+  std::string terminal_;
+  ConsoleTrace trace_;
   std::size_t mark_ = 0;
+  std::size_t scanned_ = 0;  // terminal output looked at for cursor-position requests
   ScreenModel screen_;
   bool pump(int timeout_ms);
+  void answer_reports();
 };
 
 }  // namespace vt
