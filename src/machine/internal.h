@@ -48,6 +48,10 @@ std::size_t last_separator(std::string_view s);
 bool has_5c_trail(std::string_view s);
 bool ascii_iequal(std::string_view a, std::string_view b);
 
+// A message for stderr with its control bytes shown as ^X, so that quoted
+// text (a settings line, a path) cannot act on the terminal.
+std::string printable(std::string_view text);
+
 // ---- host names (UTF-8) <-> DOS names (CP932); false when not convertible
 bool utf8_to_cp932(std::string_view in, std::string& out);
 bool cp932_to_utf8(std::string_view in, std::string& out);
