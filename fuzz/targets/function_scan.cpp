@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tools/functions_scan.h"
+#include "ref/functions_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vorn::FunctionScanState st;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "browser/session.h"
-#include "build/make_target.h"
+#include "session/session.h"
+#include "jobs/make_target.h"
 #include "common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

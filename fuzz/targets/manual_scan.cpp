@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/session.h"
-#include "tools/reference_scan.h"
+#include "session/session.h"
+#include "ref/reference_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

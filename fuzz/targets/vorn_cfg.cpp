@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/session.h"
+#include "session/session.h"
 #include "config/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

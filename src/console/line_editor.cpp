@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "machine/sjis.h"
 
 namespace vorn {
 
@@ -90,7 +91,7 @@ std::int16_t edit_line(Console& c, int column, int row, int colour, char* text, 
     // caller's buffer; a double-byte character goes in whole or not at all,
     // so the byte after a refused first byte is refused with it.
     if (drop_this) continue;
-    const bool lead = !trail_expected && ((key >= 0x81 && key <= 0x9F) || (key >= 0xE0 && key <= 0xFC));
+    const bool lead = !trail_expected && dos::sjis::is_lead(static_cast<unsigned char>(key));
     if (n >= capacity || (lead && n + 2 > capacity)) {
       refusing_trail = lead;
       continue;

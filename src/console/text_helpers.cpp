@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "machine/sjis.h"
 
 namespace vorn {
 
@@ -12,20 +13,7 @@ namespace {
 // Positions above this are not reported by str_find.
 constexpr std::size_t kFindLimit = 256;
 
-bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// The longest prefix of SOURCE of at most LIMIT bytes that does not end in
-// the middle of a double-byte character.
-std::size_t fitting_length(const char* source, std::size_t limit) {
-  std::size_t i = 0;
-  while (source[i] != '\0') {
-    std::size_t step = 1;
-    if (is_lead_byte(static_cast<unsigned char>(source[i])) && source[i + 1] != '\0') step = 2;
-    if (i + step > limit) break;
-    i += step;
-  }
-  return i;
-}
+using dos::sjis::fitting_length;
 }  // namespace
 
 std::int16_t str_find(const char* text, const char* pattern) {

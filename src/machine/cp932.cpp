@@ -1,5 +1,5 @@
-// CP932 byte helpers (double-byte aware splitting and folding) and the
-// conversions between host names (UTF-8) and DOS names (CP932).
+// The conversions between host names (UTF-8) and DOS names (CP932); the
+// double-byte aware splitting and folding is in sjis.cpp.
 #include <iconv.h>
 
 #include <cerrno>
@@ -7,58 +7,6 @@
 #include "machine/internal.h"
 
 namespace dos::detail {
-
-std::string upper_dos(std::string_view s) {
-  std::string out(s);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(out[i]);
-    if (is_lead(c) && i + 1 < out.size()) {
-      ++i;  // the trail byte stays as it is
-    } else if (c >= 'a' && c <= 'z') {
-      out[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return out;
-}
-
-std::vector<std::string> split_dos_path(std::string_view s) {
-  std::vector<std::string> parts(1);
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (is_lead(c) && i + 1 < s.size()) {
-      parts.back() += s[i];
-      parts.back() += s[++i];
-    } else if (c == '\\' || c == '/') {
-      parts.emplace_back();
-    } else {
-      parts.back() += s[i];
-    }
-  }
-  return parts;
-}
-
-std::size_t last_separator(std::string_view s) {
-  std::size_t found = std::string_view::npos;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (is_lead(c) && i + 1 < s.size()) {
-      ++i;
-    } else if (c == '\\' || c == '/') {
-      found = i;
-    }
-  }
-  return found;
-}
-
-bool has_5c_trail(std::string_view s) {
-  for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-    if (is_lead(static_cast<unsigned char>(s[i]))) {
-      if (s[i + 1] == '\\') return true;
-      ++i;
-    }
-  }
-  return false;
-}
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

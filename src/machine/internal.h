@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "machine/sjis.h"
 
 namespace dos::detail {
 
@@ -35,17 +36,13 @@ inline constexpr const char* kMachineVar = "VORN_MACHINE";
 std::string encode_environment(const std::vector<std::pair<std::string, std::string>>& env);
 bool decode_environment(std::string_view text, std::vector<std::pair<std::string, std::string>>& env);
 
-// ---- CP932 bytes
-inline bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-inline bool is_trail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-// Upper-cases single-byte letters only; a trail byte is never touched.
-std::string upper_dos(std::string_view s);
-// Splits at "\" and "/" that are not trail bytes (empty pieces kept).
-std::vector<std::string> split_dos_path(std::string_view s);
-// Index of the last separator that is not a trail byte, or npos.
-std::size_t last_separator(std::string_view s);
-// True when S holds a double-byte character whose trail byte is 0x5C.
-bool has_5c_trail(std::string_view s);
+// ---- CP932 bytes (the machine's own code uses them unqualified)
+using sjis::has_5c_trail;
+using sjis::is_lead;
+using sjis::is_trail;
+using sjis::last_separator;
+using sjis::split_dos_path;
+using sjis::upper_dos;
 bool ascii_iequal(std::string_view a, std::string_view b);
 
 // A message for stderr with its control bytes shown as ^X, so that quoted

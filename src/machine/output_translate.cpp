@@ -108,26 +108,26 @@ std::string OutputTranslator::feed(std::string_view bytes) {
 
 std::string home_after_clear(std::string_view bytes, std::string& carry) {
   static constexpr std::string_view kClear = "\x1b[2J";
-  std::string in = carry;
-  in.append(bytes);
+  const std::string joined = carry + std::string(bytes);
+  std::string_view in = joined;
   carry.clear();
   // A clear sequence cut by the end of this write waits for its rest.
   for (std::size_t k = kClear.size() - 1; k > 0; --k) {
-    if (in.size() >= k && std::string_view(in).substr(in.size() - k) == kClear.substr(0, k)) {
-      carry = in.substr(in.size() - k);
-      in.resize(in.size() - k);
+    if (in.size() >= k && in.substr(in.size() - k) == kClear.substr(0, k)) {
+      carry.assign(in.substr(in.size() - k));
+      in.remove_suffix(k);
       break;
     }
   }
   std::string out;
   out.reserve(in.size() + 8);
   std::size_t from = 0, at;
-  while ((at = in.find(kClear, from)) != std::string::npos) {
-    out.append(in, from, at - from);
+  while ((at = in.find(kClear, from)) != std::string_view::npos) {
+    out.append(in.substr(from, at - from));
     out.append("\x1b[2J\x1b[H");
     from = at + kClear.size();
   }
-  out.append(in, from, std::string::npos);
+  out.append(in.substr(from));
   return out;
 }
 

@@ -188,17 +188,16 @@ std::string dos_path_of_host(const std::string& host) {
   if (!machine_open() || host.empty()) return "";
   char real[4096];
   std::string abs;
-  // The entry itself may not exist yet: resolve its folder.
-  std::string folder = host, leaf;
+  // The entry itself may not exist yet: resolve its folder. (The folder is
+  // built fresh, not assigned over a copy of HOST: g++ 12 at -O3 warns
+  // falsely, -Wrestrict, about such an assignment.)
+  std::string leaf;
   if (!realpath(host.c_str(), real)) {
-    std::size_t slash = host.rfind('/');
-    if (slash == std::string::npos) {
-      folder = ".";
-      leaf = host;
-    } else {
-      folder = slash == 0 ? "/" : host.substr(0, slash);
-      leaf = host.substr(slash + 1);
-    }
+    const std::size_t slash = host.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0                ? std::string("/")
+                                                           : std::string(host, 0, slash);
+    leaf = slash == std::string::npos ? host : std::string(host, slash + 1);
     if (!realpath(folder.c_str(), real)) return "";
   }
   abs = real;

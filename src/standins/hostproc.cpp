@@ -1,5 +1,6 @@
 // Host process and text helpers of the stand-ins (see hostproc.h).
 #include "hostproc.h"
+#include "machine/sjis.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -26,7 +27,7 @@ std::vector<char*> c_argv(const std::vector<std::string>& argv) {
   return v;
 }
 
-bool lead_byte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+using dos::sjis::is_lead;
 
 }  // namespace
 
@@ -104,31 +105,9 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string dos_upper(const std::string& s) {
-  std::string r = s;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(r[i]);
-    if (lead_byte(c) && i + 1 < r.size()) {
-      ++i;  // the trail byte may look like a lower-case letter
-    } else if (c >= 'a' && c <= 'z') {
-      r[i] = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return r;
-}
+std::string dos_upper(const std::string& s) { return dos::sjis::upper_dos(s); }
 
-std::string dos_lower(const std::string& s) {
-  std::string r = s;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(r[i]);
-    if (lead_byte(c) && i + 1 < r.size()) {
-      ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      r[i] = static_cast<char>(c - 'A' + 'a');
-    }
-  }
-  return r;
-}
+std::string dos_lower(const std::string& s) { return dos::sjis::lower_dos(s); }
 
 std::string extension(const std::string& name) {
   std::string b = base_name(name);
@@ -170,7 +149,7 @@ std::string cut_sjis(const std::string& s, std::size_t max) {
   if (s.size() <= max) return s;
   std::size_t i = 0;
   while (i < max) {
-    std::size_t w = lead_byte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    std::size_t w = is_lead(static_cast<unsigned char>(s[i])) ? 2 : 1;
     if (i + w > max) break;
     i += w;
   }

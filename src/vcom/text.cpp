@@ -3,25 +3,9 @@
 
 namespace vcom {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (std::size_t i = 0; i < out.size();) {
-    std::size_t n = char_len(out, i);
-    if (n == 1 && out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-    i += n;
-  }
-  return out;
-}
+std::string upper(std::string_view s) { return dos::sjis::upper_dos(s); }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (std::size_t i = 0; i < out.size();) {
-    std::size_t n = char_len(out, i);
-    if (n == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
-    i += n;
-  }
-  return out;
-}
+std::string lower_ascii(std::string_view s) { return dos::sjis::lower_dos(s); }
 
 bool iequal(std::string_view a, std::string_view b) { return a.size() == b.size() && upper(a) == upper(b); }
 

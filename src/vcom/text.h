@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "machine/sjis.h"
+
 namespace vcom {
 
-inline bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-// Length in bytes of the character that starts at I (2 for a double-byte pair
-// that is complete, else 1).
-inline std::size_t char_len(std::string_view s, std::size_t i) {
-  return (is_lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
+using dos::sjis::char_len;
+using dos::sjis::is_lead;
 
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

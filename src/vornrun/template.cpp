@@ -41,7 +41,17 @@ std::string own_dir() {
 
 }  // namespace
 
-std::string template_dir() { return (fs::path(own_dir()) / ".." / "share" / "template").lexically_normal().string(); }
+// Beside a build's bin directory (share/template), or under the prefix of an
+// installed vornrun (share/vorn/template).
+std::string template_dir() {
+  const fs::path share = fs::path(own_dir()) / ".." / "share";
+  const fs::path built = (share / "template").lexically_normal();
+  const fs::path installed = (share / "vorn" / "template").lexically_normal();
+  std::error_code ec;
+  if (!fs::is_regular_file(built / "machine.cfg", ec) && fs::is_regular_file(installed / "machine.cfg", ec))
+    return installed.string();
+  return built.string();
+}
 
 std::string init_machine(const std::string& template_root, const std::string& dir) {
   std::error_code ec;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fault_support.h"
-#include "line_pty.h"
 #include "seat.h"
 
 namespace {
@@ -57,7 +56,7 @@ class Hangup : public ::testing::TestWithParam<Case> {
   void hang_up_in(const Case& c) {
     // An editor that shows itself and then waits for its user.
     s_.editor_will_run("echo EDITING; sleep 60\n");
-    std::unique_ptr<faults::LinePty> line(launch());
+    std::unique_ptr<vt::PtyDriver> line(launch());
     ASSERT_TRUE(line->wait_screen(seat::kMainMenu, seat::kScreenWaitMs)) << line->screen().dump();
     EXPECT_FALSE(line->cooked()) << "VORN reads keys raw";
     for (const Step& st : c.steps) {
@@ -73,11 +72,11 @@ class Hangup : public ::testing::TestWithParam<Case> {
         << "programs of the machine still ran after the hang-up";
   }
 
-  faults::LinePty* launch() {
-    return new faults::LinePty({vt::bin_dir() + "/vornrun", "--machine", s_.machine()},
-                               {{"VORN_MACHINE", s_.machine()},
-                                {"EDITOR", s_.editor_program()},
-                                {"VISUAL", s_.editor_program()}});
+  vt::PtyDriver* launch() {
+    return new vt::PtyDriver({vt::bin_dir() + "/vornrun", "--machine", s_.machine()},
+                             {{"VORN_MACHINE", s_.machine()},
+                              {"EDITOR", s_.editor_program()},
+                              {"VISUAL", s_.editor_program()}});
   }
   seat::Seat s_;
 };
@@ -104,7 +103,7 @@ TEST_P(Hangup, EverythingEndsCleanlyAndTheNextTerminalWorks) {
   EXPECT_NE(state.find("drive=C\n"), std::string::npos) << state;
 
   // A new terminal: the list as before, and the terminal cooked again at the end.
-  std::unique_ptr<faults::LinePty> next(launch());
+  std::unique_ptr<vt::PtyDriver> next(launch());
   ASSERT_TRUE(next->wait_screen(seat::kMainMenu, seat::kScreenWaitMs)) << next->screen().dump();
   EXPECT_GT(next->screen().find("HELLO.C"), 0) << next->screen().dump();
   EXPECT_FALSE(next->cooked());

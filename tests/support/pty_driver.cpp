@@ -144,6 +144,7 @@ PtyDriver::PtyDriver(PtyDriver&& other) noexcept
       pid_(other.pid_),
       status_(other.status_),
       exited_(other.exited_),
+      ended_(other.ended_),
       output_(std::move(other.output_)),
       terminal_(std::move(other.terminal_)),
       trace_(other.trace_),
@@ -187,7 +188,7 @@ void PtyDriver::send(std::string_view bytes) {
 // Waits up to TIMEOUT_MS for output and takes all that is there. True when
 // something was read.
 bool PtyDriver::pump(int timeout_ms) {
-  if (fd_ < 0) return false;
+  if (fd_ < 0 || ended_) return false;
   struct pollfd pfd = {fd_, POLLIN, 0};
   int r = poll(&pfd, 1, timeout_ms);
   if (r <= 0) return false;
@@ -206,9 +207,9 @@ bool PtyDriver::pump(int timeout_ms) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) break;
-    // EIO or end: the program has closed the terminal.
-    close(fd_);
-    fd_ = -1;
+    // EIO or end: the program has closed the terminal. The master stays open
+    // so that the terminal's modes can still be read (cooked()).
+    ended_ = true;
     break;
   }
   return got;
@@ -236,7 +237,7 @@ bool PtyDriver::wait_screen(std::string_view text, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
     if (screen_.find(text) != 0) return true;
-    if (fd_ < 0 || now_ms() >= deadline) return false;
+    if (fd_ < 0 || ended_ || now_ms() >= deadline) return false;
     pump(remaining_ms(deadline));
   }
 }
@@ -245,14 +246,14 @@ bool PtyDriver::wait_output(std::string_view text, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
     if (output_.find(text, mark_) != std::string::npos) return true;
-    if (fd_ < 0 || now_ms() >= deadline) return false;
+    if (fd_ < 0 || ended_ || now_ms() >= deadline) return false;
     pump(remaining_ms(deadline));
   }
 }
 
 void PtyDriver::settle(int quiet_ms, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
-  while (fd_ >= 0 && now_ms() < deadline) {
+  while (fd_ >= 0 && !ended_ && now_ms() < deadline) {
     int wait = remaining_ms(deadline);
     if (!pump(wait < quiet_ms ? wait : quiet_ms)) return;
   }
@@ -276,13 +277,24 @@ int PtyDriver::wait_exit(int timeout_ms) {
     // Keep its output flowing so it cannot block on a full terminal; poll
     // wakes when it writes or closes the terminal, otherwise check again soon.
     const int left = remaining_ms(deadline);
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && !ended_) {
       pump(left < 20 ? left : 20);
     } else {
       struct timespec ts = {0, 5 * 1000 * 1000};
       nanosleep(&ts, nullptr);
     }
   }
+}
+
+bool PtyDriver::cooked() const {
+  struct termios t;
+  if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return false;
+  return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+void PtyDriver::hang_up() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }
 
 bool PtyDriver::running() {

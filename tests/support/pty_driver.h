@@ -53,15 +53,24 @@ class PtyDriver {
   const std::string& terminal_output() const { return terminal_; }
 
   ScreenModel& screen() { return screen_; }
-  // Waits for the program to end; its exit status, or -1 on timeout.
+  // Waits for the program to end; its exit status (128 + signal when it was
+  // killed), or -1 on timeout.
   int wait_exit(int timeout_ms = 10000);
   bool running();
+  int pid() const { return pid_; }
+
+  // The terminal's line discipline as the program left it: canonical input
+  // with echo (cooked) or not.
+  bool cooked() const;
+  // Closes the master: the terminal hangs up under the program.
+  void hang_up();
 
  private:
   int fd_ = -1;
   int pid_ = -1;
   int status_ = -1;
   bool exited_ = false;
+  bool ended_ = false;  // the program closed its side of the terminal
   std::string output_;
   std::string terminal_;
   ConsoleTrace trace_;

@@ -5,14 +5,41 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
+#include "config/config.h"
 #include "console/console.h"
+#include "list/list.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
 
 namespace fs = std::filesystem;
 
 namespace vt {
+
+const char kStandardConfig[] =
+    "kisyu=DOS/V\r\n"
+    "surc=C:\\LSIC86\\SOURCE\r\n"
+    "exec=C:\\LSIC86\\SOURCE\\EXEC\r\n"
+    "edit=SE3\r\n"
+    "eop1=-T4 -C -L\r\n"
+    "eop2=-T4 -C\r\n"
+    "optn=\r\n"
+    "1\r\n"
+    "0\r\n"
+    "0\r\n"
+    "tool=\r\n"
+    "back=1\r\n"
+    "jump=0\r\n"
+    "cpop=\r\n"
+    "ldop=\r\n"
+    "\r\n";
+
+namespace {
+// Reads after the keys are used up answer "end of input"; a screen that
+// keeps asking after that many would wait for ever, so the test fails.
+constexpr int kStarvedReads = 200;
+}  // namespace
 
 void SessionFixture::SetUp() {
   std::string tmpl = std::string("/tmp/") + setup_.prefix + "-XXXXXX";
@@ -26,6 +53,7 @@ void SessionFixture::SetUp() {
   dos::open_machine(machine);
   dos::set_current_drive(3);
   ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);
+  dos::set_clock([this] { return clock; });
 
   dos::set_command_runner([this](const std::string& line) {
     commands.push_back(line);
@@ -33,7 +61,11 @@ void SessionFixture::SetUp() {
     return 0;
   });
   dos::con::set_key_source([this](int timeout_ms) -> int {
-    if (key_pos_ >= keys_.size()) return setup_.timed_waits_time_out && timeout_ms >= 0 ? -1 : -2;
+    if (key_pos_ >= keys_.size()) {
+      if (setup_.timed_waits_time_out && timeout_ms >= 0) return -1;
+      if (++starved_ > kStarvedReads) throw std::runtime_error("the program still waits for keys");
+      return -2;
+    }
     screens.push_back(screen.dump());  // what the user sees when pressing it
     return static_cast<unsigned char>(keys_[key_pos_++]);
   });
@@ -42,6 +74,7 @@ void SessionFixture::SetUp() {
     screen.feed(std::string_view(p, n));
   });
 
+  if (!setup_.configured) return;
   vorn::Config& c = s.cfg;
   vorn::copy_text(c.kisyu, vorn::kKisyuCap, "DOS/V");
   s.con.machine_type = vorn::kDOSV;
@@ -64,6 +97,7 @@ void SessionFixture::SetUp() {
 
 void SessionFixture::TearDown() {
   dos::set_command_runner({});
+  dos::set_clock({});
   dos::con::reset_hooks();
   std::error_code ec;
   fs::remove_all(machine, ec);
@@ -76,8 +110,8 @@ void SessionFixture::set_text(char* field, const char* value) {
 }
 
 std::string SessionFixture::host(const std::string& dos_path) const {
-  std::string p = machine + "/" + dos_path.substr(0, 1) + "/";
-  for (char ch : dos_path.substr(3)) p += ch == '\\' ? '/' : ch;
+  std::string p = machine + "/" + dos_path.substr(0, 1);
+  for (char ch : dos_path.substr(2)) p += ch == '\\' ? '/' : ch;
   return p;
 }
 
@@ -94,6 +128,19 @@ std::string SessionFixture::read_host(const std::string& dos_path) const {
 
 bool SessionFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
 
+void SessionFixture::make_dir(const std::string& dos_path) const { fs::create_directories(host(dos_path)); }
+
+void SessionFixture::touch(const std::string& dos_dir, const std::vector<std::string>& names) const {
+  make_dir(dos_dir);
+  for (const auto& n : names) write_host(dos_dir + "\\" + n, "");
+}
+
+void SessionFixture::configure(const std::string& config) {
+  write_host("C:\\LSIC86\\VORN.CFG", config);
+  ASSERT_EQ(run([this] { vorn::read_config(s); }), -1);
+  vorn::build_drive_table(s);
+}
+
 void SessionFixture::set_entries(const std::vector<std::string>& names, int selected) {
   s.ft.entry_count = 0;
   for (const std::string& n : names) {
@@ -104,6 +151,15 @@ void SessionFixture::set_entries(const std::vector<std::string>& names, int sele
   s.ft.first_source_index = 1;
   s.cfg.cursor_index = static_cast<std::int16_t>(selected);
   s.ml.resume_index = static_cast<std::int16_t>(selected);
+}
+
+int SessionFixture::run(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const vorn::VornExit& e) {
+    return e.status;
+  }
+  return -1;
 }
 
 bool SessionFixture::ends_vorn(const std::function<void()>& op) {

@@ -25,13 +25,22 @@ Result run(const std::vector<std::string>& argv, const std::map<std::string, std
     dup2(fds[1], 1);
     dup2(fds[1], 2);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    setenv("LANG", "C", 1);
-    unsetenv("LC_ALL");
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    // The child sees only what the test gives it (beside the host's PATH and
+    // TMPDIR): a variable of the user's, such as XDG_DATA_HOME or
+    // VORN_MACHINE, must never lead it to the user's own machine.
+    std::map<std::string, std::string> child = {{"LANG", "C"}};
+    for (const char* keep : {"PATH", "TMPDIR"})
+      if (const char* value = std::getenv(keep)) child[keep] = value;
+    for (const auto& [k, v] : env) child[k] = v;
+    std::vector<std::string> entries;
+    for (const auto& [k, v] : child) entries.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
     std::vector<char*> v;
     for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
     v.push_back(nullptr);
-    execv(v[0], v.data());
+    execve(v[0], v.data(), envp.data());
     _exit(127);
   }
   close(fds[1]);

@@ -14,7 +14,8 @@ struct Result {
   std::string output;  // standard output and standard error together
 };
 
-// Runs ARGV with the test's environment plus ENV, in CWD, stdin from /dev/null.
+// Runs ARGV with ENV alone (beside LANG=C and the host's PATH and TMPDIR), in
+// CWD, stdin from /dev/null.
 Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
            const std::string& cwd = "");
 
