@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "machine/internal.h"
+#include "machine/sjis.h"
 
 namespace dos::screen {
 
@@ -82,7 +82,7 @@ void Screen::feed(std::string_view bytes) {
         break;
       case State::kTrail:
         state_ = State::kGround;
-        if (detail::is_trail(c)) {
+        if (sjis::is_trail(c)) {
           put_double(first_, c);
         } else {
           put_single('?');  // a lead byte without its trail
@@ -176,7 +176,7 @@ void Screen::ground(unsigned char c) {
     }
     return;
   }
-  if (detail::is_lead(c)) {
+  if (sjis::is_lead(c)) {
     first_ = c;
     state_ = State::kTrail;
     return;

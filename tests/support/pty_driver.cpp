@@ -149,6 +149,7 @@ PtyDriver::PtyDriver(PtyDriver&& other) noexcept
       terminal_(std::move(other.terminal_)),
       trace_(other.trace_),
       mark_(other.mark_),
+      terminal_mark_(other.terminal_mark_),
       scanned_(other.scanned_),
       screen_(std::move(other.screen_)) {
   other.fd_ = -1;
@@ -259,7 +260,14 @@ void PtyDriver::settle(int quiet_ms, int timeout_ms) {
   }
 }
 
-void PtyDriver::mark() { mark_ = output_.size(); }
+void PtyDriver::mark() {
+  mark_ = output_.size();
+  terminal_mark_ = terminal_.size();
+}
+
+std::string PtyDriver::terminal_since_mark() const {
+  return terminal_.substr(terminal_mark_ < terminal_.size() ? terminal_mark_ : terminal_.size());
+}
 
 std::string PtyDriver::output_since_mark() const { return output_.substr(mark_ < output_.size() ? mark_ : output_.size()); }
 

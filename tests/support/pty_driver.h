@@ -51,6 +51,7 @@ class PtyDriver {
   // left out, see console_trace.h), and what reached the terminal.
   const std::string& output() const { return output_; }
   const std::string& terminal_output() const { return terminal_; }
+  std::string terminal_since_mark() const;
 
   ScreenModel& screen() { return screen_; }
   // Waits for the program to end; its exit status (128 + signal when it was
@@ -75,6 +76,7 @@ class PtyDriver {
   std::string terminal_;
   ConsoleTrace trace_;
   std::size_t mark_ = 0;
+  std::size_t terminal_mark_ = 0;
   std::size_t scanned_ = 0;  // terminal output looked at for cursor-position requests
   ScreenModel screen_;
   bool pump(int timeout_ms);
