@@ -177,7 +177,7 @@ void take_terminal(const std::function<void(std::string_view)>& stray, bool fres
     write_all("\x1b[" + std::to_string(rows) + ";1H" + std::string(static_cast<std::size_t>(row - screen::kRows), '\n'));
     row = screen::kRows;
   }
-  h.model.forget(row - 1, col - 1);
+  h.model.forget(row - 1 + h.renderer->view_top(), col - 1 + h.renderer->view_left());
   h.renderer->forget_contents();
 }
 
@@ -201,8 +201,8 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
     h.fresh = h.after_program = false;
   } else if (cooked && h.pending == 0 && now_ms() - h.last_draw_ms >= kEchoPauseMs) {
     int row, col;
-    if (ask_cursor(row, col, stray) && row <= screen::kRows) {
-      h.model.place_cursor(row - 1, col - 1);
+    if (ask_cursor(row, col, stray)) {
+      h.model.place_cursor(row - 1 + h.renderer->view_top(), col - 1 + h.renderer->view_left());
       h.renderer->forget_contents();
     }
   }

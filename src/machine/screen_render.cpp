@@ -2,6 +2,7 @@
 #include "machine/screen_render.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "machine/internal.h"
@@ -216,9 +217,25 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
   // A new view of the model is drawn whole (the first one only when nothing
   // at all is known of the terminal).
   bool placed = top_ >= 0;
-  if (placed && (top != top_ || left != left_ || vr != vis_rows_ || vc != vis_cols_ || rows != term_rows_ ||
-                 cols != term_cols_))
+  bool same_size = vr == vis_rows_ && vc == vis_cols_ && rows == term_rows_ && cols == term_cols_;
+  if (placed && !full_ && same_size && left == left_ && top != top_ && std::abs(top - top_) < vr) {
+    // The view moves by whole rows: the terminal moves its rows the same way
+    // (what is on them, known or not, goes along), and only the rows coming
+    // into view are drawn.
+    int d = top - top_;
+    int k = d > 0 ? d : -d;
+    set_attr(kNormal, out);
+    move(0, 0, out);
+    out += "\x1b[";
+    if (k != 1) append_number(out, k);
+    out += d > 0 ? 'M' : 'L';
+    host_row_ = host_col_ = -1;
+    int from = d > 0 ? top_ + vr : top, to = d > 0 ? top + vr : top_;  // model rows now shown blank
+    for (int r = from; r < to && r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) shown_[r][c] = Shown{kBlank, true};
+  } else if (placed && (top != top_ || left != left_ || !same_size)) {
     full_ = true;
+  }
   top_ = top;
   left_ = left;
   vis_rows_ = vr;

@@ -33,6 +33,11 @@ class Renderer {
   // Attributes reset and cursor shown, for handing the terminal over.
   void hand_back(std::string& out);
 
+  // The model's row and column shown at the terminal's top left (0 before the
+  // first drawing): a cursor position the terminal reports is this far in.
+  int view_top() const { return top_ > 0 ? top_ : 0; }
+  int view_left() const { return left_ > 0 ? left_ : 0; }
+
   // The host SGR parameters of an attribute, e.g. "0;30;46" for cyan
   // reversed; reading them with apply_sgr gives the attribute back.
   static std::string sgr(std::uint8_t attr);

@@ -280,6 +280,25 @@ TEST(ScreenRenderer, RowMovesUseTheTerminalsInsertAndDeleteLine) {
   }
 }
 
+TEST(ScreenRenderer, ASmallTerminalFollowsTheCursorByMovingItsRows) {
+  Screen s;
+  for (int r = 1; r <= 24; ++r) s.feed("\x1b[" + std::to_string(r) + ";1Hrow " + std::to_string(r));
+  Host h(24, 80);
+  h.draw(s);
+  EXPECT_EQ(h.term.text(1, 1, 5), "row 1");
+  s.feed("\r\nrow 25");  // the cursor onto the 25th row
+  std::string out = h.draw(s);
+  EXPECT_EQ(out.substr(0, 9), "\x1b[1;1H\x1b[M") << testing::PrintToString(out);
+  EXPECT_LT(out.size(), 30u) << testing::PrintToString(out);
+  EXPECT_EQ(h.term.text(1, 1, 5), "row 2");
+  EXPECT_EQ(h.term.text(24, 1, 6), "row 25");
+  s.feed("\x1b[1;1H");  // and back to the top
+  out = h.draw(s);
+  EXPECT_EQ(h.term.text(1, 1, 6), "row 1 ");
+  EXPECT_EQ(h.term.text(24, 1, 6), "row 24");
+  EXPECT_LT(out.size(), 30u) << testing::PrintToString(out);
+}
+
 TEST(ScreenRenderer, AnUnknownTerminalKeepsWhatIsOnItUntilCleared) {
   Screen s;
   Host h(25, 80);
