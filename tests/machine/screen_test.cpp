@@ -329,6 +329,40 @@ TEST(ScreenRenderer, UnderAUtf8LocaleCharactersAreUtf8) {
   EXPECT_NE(raw.find("\x82\xa0?"), std::string::npos) << testing::PrintToString(raw);
 }
 
+TEST(ScreenRenderer, BadInputNeverBreaksTheScreen) {
+  // Random bytes with every kind of sequence in them, a line of 10,000
+  // characters, and sizes changing between writes, 1x1 among them.
+  std::string noise;
+  unsigned x = 12345;
+  const std::string pieces[] = {"\x1b[", "\x1b]", "\x1bP", "\x1b\\", ";", "m", "H", "\x07", "\x82", "\x1b[>5l"};
+  for (int i = 0; i < 20000; ++i) {
+    x = x * 1103515245u + 12345u;
+    if ((x >> 16) % 4 == 0) noise += pieces[(x >> 8) % 10];
+    else noise += static_cast<char>(x >> 24);
+  }
+  noise += std::string(10000, 'y');
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{25, 80}, {1, 1}, {24, 80}, {40, 120}, {3, 7}};
+  Screen s;
+  Renderer r(false), u(true);
+  for (std::size_t at = 0, k = 0; at < noise.size(); at += 997, ++k) {
+    s.feed(std::string_view(noise).substr(at, 997));
+    const Size& z = sizes[k % 5];
+    std::string out, out8;
+    Screen copy = s;
+    r.render(s, z.rows, z.cols, out);
+    u.render(copy, z.rows, z.cols, out8);
+    ASSERT_TRUE(only_known_controls(out)) << at;
+    for (unsigned char c : out8) ASSERT_TRUE(c >= 0x20 || c == 0x1b || c == 0x07) << at;
+  }
+  // Back at 80x25 the whole screen is drawn from the model.
+  Host h(25, 80);
+  h.r.repaint();
+  h.draw(s);
+  EXPECT_EQ(h.term.text(25, 1, 5), "yyyyy");
+}
+
 TEST(MachineMessages, ControlBytesAreShownNotSent) {
   EXPECT_EQ(dos::detail::printable("line 3: bad\x1b]2;x\x07 entry\n"), "line 3: bad^[]2;x^G entry\n");
   EXPECT_EQ(dos::detail::printable("tab\there \x7f"), "tab\there ^?");
