@@ -25,7 +25,7 @@ namespace dos::con::host_screen {
 
 namespace {
 
-constexpr int kAnswerWaitMs = 250;
+constexpr int kAnswerWaitMs = 500;
 // A cooked terminal echoes what is typed; output after a pause this long may
 // follow an echoed line, so the cursor is asked for afresh.
 constexpr long long kEchoPauseMs = 100;

@@ -150,4 +150,14 @@ TEST_F(Screen, AFilesOwnSequencesNeverReachTheTerminal) {
   }
 }
 
+TEST_F(Screen, TheMachinesOwnMessagesShowControlBytes) {
+  const std::string cfg = machine_ + "/machine.cfg";
+  vt::write_file(cfg, vt::read_file(cfg) + "\nbogus\x1b]2;pwned\x07=1\n");
+  vt::PtyDriver p({vt::bin_dir() + "/vcom", "/C", "ECHO x"}, {{"VORN_MACHINE", machine_}}, "", 24, 80);
+  EXPECT_EQ(p.wait_exit(kWaitMs), 1);
+  const std::string& out = p.terminal_output();
+  EXPECT_NE(out.find("unknown setting \"bogus^[]2;pwned^G\""), std::string::npos) << testing::PrintToString(out) << testing::PrintToString(p.output());
+  EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+}
+
 }  // namespace
