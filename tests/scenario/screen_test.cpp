@@ -107,6 +107,30 @@ TEST_F(Screen, TheListFitsEveryTerminalWithOneClock) {
   }
 }
 
+TEST_F(Screen, AResizeRedrawsAtOnceWithTheCursorsPartInView) {
+  vt::PtyDriver p = vorn(25, 80);
+  ASSERT_TRUE(p.wait_output(seat::kMainMenu, kWaitMs)) << p.output();
+  p.settle(200, kWaitMs);
+  struct Step {
+    int rows, cols;
+    int menu_row;  // where the menu row of main mode is then
+  } steps[] = {{10, 50, 8}, {1, 1, 0}, {25, 80, 22}, {24, 80, 22}};
+  for (const auto& z : steps) {
+    SCOPED_TRACE(std::to_string(z.cols) + "x" + std::to_string(z.rows));
+    p.mark();
+    p.resize(z.rows, z.cols);
+    ASSERT_TRUE(p.wait_terminal("\x1b[2J", kWaitMs));  // drawn afresh, without a key
+    p.settle(200, kWaitMs);
+    vt::ScreenModel& sc = p.screen();
+    if (z.menu_row) EXPECT_EQ(sc.row(z.menu_row).find(seat::kMainMenu), 0u) << sc.dump();
+    if (z.rows >= 24) EXPECT_NE(sc.row(1).find("(Ver1.52)"), std::string::npos) << sc.dump();
+    for (int r = z.rows + 1; r <= 25; ++r)
+      EXPECT_EQ(sc.row(r).find_first_not_of(' '), std::string::npos) << r << "\n" << sc.dump();
+  }
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(kWaitMs), 1);
+}
+
 TEST_F(Screen, BoxLabelsAreBlackOnTheBoxColour) {
   vt::PtyDriver p = vorn(24, 80);
   ASSERT_TRUE(p.wait_output(seat::kMainMenu, kWaitMs)) << p.output();

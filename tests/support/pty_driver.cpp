@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -167,6 +168,13 @@ PtyDriver::~PtyDriver() {
   if (fd_ >= 0) close(fd_);
 }
 
+void PtyDriver::resize(int rows, int cols) {
+  struct winsize ws = {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (fd_ >= 0) ioctl(fd_, TIOCSWINSZ, &ws);
+}
+
 void PtyDriver::send(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -248,6 +256,15 @@ bool PtyDriver::wait_output(std::string_view text, int timeout_ms) {
   for (;;) {
     if (output_.find(text, mark_) != std::string::npos) return true;
     if (fd_ < 0 || ended_ || now_ms() >= deadline) return false;
+    pump(remaining_ms(deadline));
+  }
+}
+
+bool PtyDriver::wait_terminal(std::string_view text, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (terminal_.find(text, terminal_mark_) != std::string::npos) return true;
+    if (fd_ < 0 || now_ms() >= deadline) return false;
     pump(remaining_ms(deadline));
   }
 }

@@ -38,10 +38,15 @@ class PtyDriver {
   PtyDriver& operator=(const PtyDriver&) = delete;
 
   void send(std::string_view bytes);
+  // Changes the terminal's size as a terminal window does (the program gets
+  // SIGWINCH); the screen model keeps its own size.
+  void resize(int rows, int cols);
   // Reads output until TEXT shows on the screen (or, for wait_output, in the
   // byte stream since the last mark) or TIMEOUT_MS passes; false on timeout.
   bool wait_screen(std::string_view text, int timeout_ms = 10000);
   bool wait_output(std::string_view text, int timeout_ms = 10000);
+  // The same for what reached the terminal since the last mark.
+  bool wait_terminal(std::string_view text, int timeout_ms = 10000);
   // Reads output until nothing new comes for QUIET_MS.
   void settle(int quiet_ms = 200, int timeout_ms = 10000);
   // Marks the current end of the byte stream for wait_output / output_since_mark.
