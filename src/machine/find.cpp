@@ -68,8 +68,11 @@ bool valid_pattern(const std::string& p) {
 
 std::uint8_t attributes(const std::string& host, const std::string& host_name, const struct stat& sb) {
   std::uint8_t a = 0;
-  if (S_ISDIR(sb.st_mode)) a |= kAttrDirectory;
-  else a |= kAttrArchive;
+  // A directory is 0x10 and nothing else: its read-only bit means nothing to
+  // DOS programs, and VORN's list takes a directory only at exactly 0x10, so
+  // a folder this user cannot write (a read-only drive) must not lose it.
+  if (S_ISDIR(sb.st_mode)) return kAttrDirectory;
+  a |= kAttrArchive;
   if (access(host.c_str(), W_OK) != 0) a |= kAttrReadOnly;
   if (host_name.size() > 1 && host_name[0] == '.') a |= kAttrHidden;
   return a;
@@ -102,7 +105,7 @@ int find_first(const std::string& pattern, std::uint8_t attr_mask, FindState& st
   int rc = resolve(folder.empty() ? std::string(".") : folder, dir);
   if (rc == kErrInvalidDrive) return rc;
   if (rc != kOk || !dir.exists || !dir.is_dir) return kErrPathNotFound;
-  std::string up = detail::upper_dos(last);
+  std::string up = detail::truncate_83(detail::upper_dos(last));
   if (!valid_pattern(up)) return kErrNoMoreFiles;
   std::string fcb = fcb_form(up);
 

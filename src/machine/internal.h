@@ -44,6 +44,10 @@ using sjis::last_separator;
 using sjis::split_dos_path;
 using sjis::upper_dos;
 bool ascii_iequal(std::string_view a, std::string_view b);
+// A name as DOS takes it: the part before the dot cut to 8 bytes and the
+// extension to 3, without splitting a double-byte character. A name with a
+// second dot is left as it is (no 8.3 name; the caller refuses it).
+std::string truncate_83(std::string_view name);
 
 // A message for stderr with its control bytes shown as ^X, so that quoted
 // text (a settings line, a path) cannot act on the terminal.

@@ -52,6 +52,18 @@ bool stat_dir(const std::string& path, bool& is_dir) {
 
 }  // namespace
 
+std::string truncate_83(std::string_view name) {
+  if (name == "." || name == "..") return std::string(name);
+  std::size_t dot = name.find('.');  // '.' is never a trail byte
+  if (dot == std::string_view::npos) return std::string(name.substr(0, sjis::fitting_length(name, 8)));
+  if (name.find('.', dot + 1) != std::string_view::npos) return std::string(name);
+  std::string_view base = name.substr(0, dot), ext = name.substr(dot + 1);
+  std::string out(base.substr(0, sjis::fitting_length(base, 8)));
+  out += '.';
+  out += ext.substr(0, sjis::fitting_length(ext, 3));
+  return out;
+}
+
 std::string visible_dos_name(const std::string& host_name) {
   std::string dos;
   if (!utf8_to_cp932(host_name, dos)) return "";
@@ -139,7 +151,9 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
       continue;
     }
     if (part.empty()) return kErrPathNotFound;
-    std::string name = detail::upper_dos(part);
+    // Longer names are cut to 8.3 without a word, as DOS does; the host's
+    // own long names stay invisible.
+    std::string name = detail::truncate_83(detail::upper_dos(part));
     if (!valid_83_name(name)) return kErrPathNotFound;
     std::string host_name;
     int found = detail::lookup_component(hosts.back(), name, host_name);

@@ -69,6 +69,51 @@ std::string find_command_processor(const std::string& comspec) {
   return "";
 }
 
+// The child being waited for, and an end signal (SIGTERM, SIGHUP) that came
+// meanwhile. The signal is handed on to the child and this program ends by
+// it only once the child has gone, so that VORN, the command processor and
+// what it runs (DIROZO, an editor, a shell) end together instead of leaving
+// the last of them on the terminal after the launcher has ended.
+volatile sig_atomic_t waited_child = 0;
+volatile sig_atomic_t end_signal = 0;
+
+void pass_on(int sig) {
+  if (end_signal == 0) end_signal = sig;
+  pid_t child = static_cast<pid_t>(waited_child);
+  if (child > 0) kill(child, sig);
+}
+
+// A child that ignores the signal (an interactive shell ignores SIGTERM) is
+// given this long, then SIGHUP, then SIGKILL.
+constexpr int kGraceMs = 2000;
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  int waited_ms = 0;
+  bool hung_up = false;
+  for (;;) {
+    pid_t r = waitpid(pid, &status, end_signal ? WNOHANG : 0);
+    if (r == pid) return status;
+    if (r < 0 && errno != EINTR) return -1;
+    if (!end_signal) continue;
+    if (r == 0) {
+      struct timespec tick = {0, 10 * 1000 * 1000};
+      nanosleep(&tick, nullptr);
+      waited_ms += 10;
+    }
+    if (waited_ms >= kGraceMs) {
+      kill(pid, hung_up ? SIGKILL : SIGHUP);
+      if (hung_up) {
+        while (waitpid(pid, &status, 0) < 0)
+          if (errno != EINTR) return -1;
+        return status;
+      }
+      hung_up = true;
+      waited_ms = 0;
+    }
+  }
+}
+
 }  // namespace
 
 void set_command_runner(std::function<int(const std::string&)> runner) { runner_hook() = std::move(runner); }
@@ -108,9 +153,23 @@ int spawn(const std::string& host_exe, const std::vector<std::string>& argv, con
   sigemptyset(&ign.sa_mask);
   sigaction(SIGINT, &ign, &old_int);
   sigaction(SIGQUIT, &ign, &old_quit);
+  // The end signals are handed on to the child (unless this program was
+  // started with them ignored: then they stay ignored, for the child too).
+  struct sigaction fwd {}, old_term {}, old_hup {};
+  fwd.sa_handler = pass_on;
+  sigemptyset(&fwd.sa_mask);
+  end_signal = 0;
+  waited_child = 0;
+  sigaction(SIGTERM, nullptr, &old_term);
+  sigaction(SIGHUP, nullptr, &old_hup);
+  bool forward_term = old_term.sa_handler != SIG_IGN, forward_hup = old_hup.sa_handler != SIG_IGN;
+  if (forward_term) sigaction(SIGTERM, &fwd, nullptr);
+  if (forward_hup) sigaction(SIGHUP, &fwd, nullptr);
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    sigaction(SIGTERM, &old_term, nullptr);
+    sigaction(SIGHUP, &old_hup, nullptr);
     // The child gets the dispositions this program started with (handlers
     // are reset by execve; what we ignore on our own account is not its).
     sigaction(SIGINT, &old_int, nullptr);
@@ -131,9 +190,10 @@ int spawn(const std::string& host_exe, const std::vector<std::string>& argv, con
   }
   int status = 0, result = kNotStarted;
   if (pid > 0) {
-    while (waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) { status = -1; break; }
-    }
+    waited_child = pid;
+    if (end_signal) kill(pid, end_signal);  // it came before the child existed
+    status = wait_for(pid);
+    waited_child = 0;
     if (status != -1) {
       if (WIFEXITED(status)) result = WEXITSTATUS(status);
       else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);
@@ -141,6 +201,15 @@ int spawn(const std::string& host_exe, const std::vector<std::string>& argv, con
   }
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  sigaction(SIGTERM, &old_term, nullptr);
+  sigaction(SIGHUP, &old_hup, nullptr);
+  if (end_signal) {
+    // Now this program ends by the signal, through its own handler (the
+    // console gives the terminal back) or the default action.
+    int sig = end_signal;
+    end_signal = 0;
+    raise(sig);
+  }
   con::resume();
   return result;
 }

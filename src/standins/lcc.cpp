@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,10 +46,20 @@ Kind kind_of(const std::string& path) {
   return Kind::kOther;
 }
 
+// "-lNAME": a library by its name only ("-l:FILE" would read any host file).
+bool library_option(const std::string& a) {
+  if (a.size() < 3 || a.rfind("-l", 0) != 0) return false;
+  for (std::size_t i = 2; i < a.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(a[i]);
+    if (!std::isalnum(c) && c != '_' && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
 // An option the host compiler understands the same way.
 bool passed_through(const std::string& a) {
   return a.rfind("-D", 0) == 0 || a.rfind("-U", 0) == 0 || a.rfind("-I", 0) == 0 ||
-         a.rfind("-O", 0) == 0 || a == "-g" || a.rfind("-l", 0) == 0;
+         a.rfind("-O", 0) == 0 || a == "-g" || library_option(a);
 }
 
 // The settings file beside the program: one option per line.
@@ -82,10 +93,27 @@ bool machine_available() {
   return true;
 }
 
+// A name on the machine is placed on the host as the machine places it; one
+// the machine refuses ("..\" past a root, a host path outside every drive)
+// is refused here too, so that nothing LCC writes or reads lies outside the
+// machine or where the DOS side cannot see it. The refusals are collected here.
+std::vector<std::string> refused_names;
+
 std::string host_name(const std::string& name) {
-  if (name.empty() || name[0] == '/' || !machine_available()) return name;
+  if (name.empty() || !machine_available()) return name;
   dos::ResolvedPath rp;
-  if (dos::resolve(name, rp) != 0) return name;
+  std::string dos_name = name;
+  if (name[0] == '/') {
+    dos_name = dos::dos_path_of_host(name);  // inside a drive, or empty
+    if (dos_name.empty()) {
+      refused_names.push_back(name);
+      return name;
+    }
+  }
+  if (dos::resolve(dos_name, rp) != 0) {
+    refused_names.push_back(name);
+    return name;
+  }
   return rp.host;
 }
 
@@ -208,6 +236,15 @@ int main(int argc, char** argv) {
     }
   }
   if (inputs.empty() && pending_object.empty()) return usage();
+  for (const auto& o : options)
+    if (o.rfind("-I", 0) == 0) host_include(o);
+  for (const auto& o : settings_options())
+    if (o.rfind("-I", 0) == 0) host_include(o);
+  if (!refused_names.empty()) {
+    for (const auto& n : refused_names) say("LCC : " + n + " : パスが見つかりません");
+    std::fflush(stdout);
+    return 1;
+  }
   if (!pending_object.empty()) {
     say("LCC : " + dos_upper(standin::base_name(pending_object)) + " を作るソースが指定されていません");
     ok = false;

@@ -28,8 +28,10 @@ namespace {
 using standin::Makefile;
 using standin::Rule;
 
-// Deepest chain of dependencies followed before giving up.
-constexpr int kMaxDepth = 64;
+// Deepest chain of dependencies followed before giving up. A chain this long
+// is no cycle (those are found by the names being made): it is refused with
+// its own message, only to keep the recursion bounded.
+constexpr int kMaxDepth = 1000;
 
 void say(const std::string& line) { std::fputs((line + "\r\n").c_str(), stdout); }
 
@@ -55,16 +57,24 @@ class Maker {
  public:
   explicit Maker(const Makefile& mf) {
     for (const auto& r : mf.rules) {
-      std::string key = canonical(r.target);
-      if (!rules_.count(key)) rules_[key] = r;
+      std::string key;
+      if (canonical(r.target, key) && !rules_.count(key)) rules_[key] = r;
     }
   }
 
   // Makes NAME; false when it could not be made.
   bool make(const std::string& name, Stamp& result, int depth = 0) {
-    std::string key = canonical(name);
-    if (depth > kMaxDepth || visiting_.count(key)) {
+    std::string key;
+    if (!canonical(name, key)) {
+      say("MAKE : " + name + " : パスが見つかりません");
+      return false;
+    }
+    if (visiting_.count(key)) {
       say("MAKE : " + name + " の依存関係が循環しています");
+      return false;
+    }
+    if (depth > kMaxDepth) {
+      say("MAKE : " + name + " の依存関係が深すぎます (" + std::to_string(kMaxDepth) + " 段まで)");
       return false;
     }
     if (done_.count(key)) {
@@ -128,10 +138,14 @@ class Maker {
   std::set<std::string> visiting_;
   int commands_run_ = 0;
 
-  static std::string canonical(const std::string& name) {
+  // Names are DOS paths placed as the machine places them; one the machine
+  // refuses ("..\" past a root, a missing directory) names no file of the
+  // machine and is refused, never looked up on the host as it stands.
+  static bool canonical(const std::string& name, std::string& key) {
     dos::ResolvedPath rp;
-    if (dos::resolve(name, rp) == 0) return rp.dos;
-    return standin::dos_upper(name);
+    if (dos::resolve(name, rp) != 0) return false;
+    key = rp.dos;
+    return true;
   }
 
   // NAME.OBJ from NAME.C, NAME.A86 or NAME.ASM beside it.
@@ -186,9 +200,11 @@ int main(int argc, char** argv) {
   dos::open_machine_from_env();
   std::string text;
   // MAKE is a program of this machine: the command processor hands its
-  // names over as typed, DOS paths. A host path still works when run by hand.
-  std::string host = file[0] == '/' ? file : dos::host_path(file);
-  if (!read_whole(host.empty() ? file : host, text)) {
+  // names over as typed, DOS paths. A host path still works when run by hand,
+  // as long as it lies on one of the machine's drives.
+  std::string dos_file = file[0] == '/' ? dos::dos_path_of_host(file) : file;
+  std::string host = dos_file.empty() ? "" : dos::host_path(dos_file);
+  if (host.empty() || !read_whole(host, text)) {
     say("MAKE : " + standin::dos_upper(standin::base_name(file)) + " が読めません");
     return 1;
   }

@@ -87,7 +87,8 @@ void Shell::run_batch(const std::string& dos_path, std::string_view name, std::s
   batches_.push_back(std::move(frame));
   BatchFrame& f = *batches_.back();
   // Ctrl-C at the prompt's batch ends it (and every batch that called it).
-  while (!exit_requested && !interrupt_pending() && f.pos < f.lines.size()) {
+  while (!exit_requested && !interrupt_pending() && f.pos < f.lines.size() && batch_line_budget > 0) {
+    --batch_line_budget;
     BatchLine line = f.lines[f.pos++];
     run_batch_line(f, line);
   }

@@ -3,6 +3,9 @@
 // binary and keep the source's modification time, as DOS keeps the date.
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "machine/machine.h"
 #include "vcom/commands.h"
@@ -80,21 +83,45 @@ std::unique_ptr<dos::File> open_target(Shell& sh, const std::string& target, boo
   return f;
 }
 
-// Appends SOURCE's bytes to OUT; false when the source cannot be read.
-bool pour(const std::string& source, dos::File* out) {
+enum class Pour { kOk, kUnreadable, kWriteFailed };
+
+// Appends SOURCE's bytes to OUT; a failed write leaves its errno in WRITE_ERRNO.
+Pour pour(const std::string& source, dos::File* out, int& write_errno) {
   auto in = dos::File::open(source, "rb");
-  if (!in) return false;
+  if (!in) return Pour::kUnreadable;
   char buf[8192];
   for (;;) {
     std::size_t n = in->read(buf, sizeof buf);
     if (n == 0) break;
     if (out && out->write(buf, n) != n) {
+      write_errno = errno;
       in->close();
-      return false;
+      return Pour::kWriteFailed;
     }
   }
   in->close();
-  return true;
+  return Pour::kOk;
+}
+
+bool disk_full(int e) { return e == ENOSPC || e == EDQUOT; }
+
+// The size of an existing target before an append, -1 when it is new.
+long long size_of(const std::string& dos_path) {
+  dos::ResolvedPath rp;
+  struct stat st;
+  if (dos::resolve(dos_path, rp) != 0 || ::stat(rp.host.c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+// A copy that could not be written whole leaves nothing behind: a new
+// target goes, an appended one gets its old length back.
+void undo_target(const std::string& dos_path, long long old_size) {
+  dos::ResolvedPath rp;
+  if (dos::resolve(dos_path, rp) != 0 || !rp.exists) return;
+  if (old_size < 0) ::unlink(rp.host.c_str());
+  else if (::truncate(rp.host.c_str(), old_size) != 0) {
+    // Nothing more can be done: the message already says the copy failed.
+  }
 }
 
 }  // namespace
@@ -106,6 +133,9 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
     sh.error(msg::kMissingParameter);
     return;
   }
+  // "COPY A+B" without a target joins onto the first file, as DOS does.
+  if (target.empty() && patterns.size() > 1 && !has_wildcard(patterns[0]) && !dos::directory_exists(patterns[0]))
+    target = patterns[0];
   // Every source pattern is expanded first; a missing one is reported alone.
   std::vector<Source> sources;
   bool listed = patterns.size() > 1;
@@ -139,6 +169,9 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
   if (!to_dir && !wild_target && sources.size() > 1 && dev == Device::kNone) {
     // Several sources onto one file: joined in order. "COPY A+B A" appends B to A.
     bool onto_first = same_file(sources[0].path, target);
+    long long old_size = onto_first ? size_of(target) : -1;
+    bool write_failed = false;
+    int write_errno = 0;
     std::unique_ptr<dos::File> out;
     for (std::size_t i = 0; i < sources.size(); ++i) {
       if (i > 0 && same_file(sources[i].path, target)) continue;
@@ -154,15 +187,23 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
         }
       }
       if (listed) io.line(sources[i].path);
-      if (!pour(sources[i].path, out.get())) {
+      Pour p = pour(sources[i].path, out.get(), write_errno);
+      if (p == Pour::kWriteFailed) {
+        write_failed = true;
+        break;
+      }
+      if (p == Pour::kUnreadable) {
         sh.error_about(sources[i].path, msg::kFileNotFound);
         failed = true;
       }
     }
     if (out) {
-      if (out->close()) copied = 1;
+      bool closed = out->close();
+      if (!closed && !write_failed) write_errno = errno;
+      if (closed && !write_failed) copied = 1;
       else {
-        sh.error_about(target, msg::kCreateError);
+        undo_target(target, old_size);
+        sh.error_about(target, disk_full(write_errno) ? msg::kDiskFull : msg::kCreateError);
         failed = true;
       }
     }
@@ -197,10 +238,20 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
         if (dev == Device::kPrn) sh.error_about("PRN", msg::kCreateError);
         break;  // the target cannot be written: DOS stops here
       }
-      bool ok = pour(s.path, out.get());
+      int write_errno = 0;
+      Pour p = pour(s.path, out.get(), write_errno);
       bool closed = out->close();
-      if (!ok || !closed) {
-        sh.error_about(dest, closed ? msg::kFileNotFound : msg::kCreateError);
+      if (p == Pour::kOk && !closed) write_errno = errno;
+      if (p == Pour::kWriteFailed || !closed) {
+        if (dev == Device::kNone) undo_target(dest, -1);
+        bool full = disk_full(write_errno);
+        sh.error_about(dest, full ? msg::kDiskFull : msg::kCreateError);
+        failed = true;
+        if (full) break;  // the next file would not fit either
+        continue;
+      }
+      if (p == Pour::kUnreadable) {
+        sh.error_about(s.path, msg::kFileNotFound);
         failed = true;
         continue;
       }
@@ -209,7 +260,7 @@ void cmd_copy(Shell& sh, const Io& io, std::string_view tail) {
     }
   }
   io.line(pad_left(to_decimal(copied), 9) + msg::kFilesCopied);
-  if (failed) sh.errorlevel = 1;
+  if (failed) sh.last_failed = true;
 }
 
 }  // namespace vcom

@@ -213,9 +213,10 @@ void run_host(Shell& sh, const std::string& host, const std::string& argv0, cons
   bool as_typed = built_on_machine(host);
   for (const auto& a : split_program_args(rest)) argv.push_back(as_typed ? a : host_argument(a));
   int rc = spawn_with_io(host, argv, io);
-  // A program stopped by Ctrl-C leaves the terminal's "^C" at the end of
-  // its last line; what follows starts on a line of its own, as in DOS.
-  if (rc == kExitBySignal + SIGINT && io.out_fd < 0 && ::isatty(1) == 1) console_write("\r\n");
+  // A program stopped by Ctrl-C (or Ctrl-\) leaves the terminal's "^C" at
+  // the end of its last line; what follows starts on a line of its own, as in DOS.
+  if ((rc == kExitBySignal + SIGINT || rc == kExitBySignal + SIGQUIT) && io.out_fd < 0 && ::isatty(1) == 1)
+    console_write("\r\n");
   if (rc == 127 && ::access(host.c_str(), X_OK) != 0) {
     sh.error(argv0 + " " + msg::kCannotStart);
     sh.errorlevel = 127;

@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vcom: %s\n", e.what());
     return 1;
   }
-  return sh.errorlevel & 0xFF;
+  return sh.exit_status();
 }

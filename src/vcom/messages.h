@@ -12,6 +12,7 @@ inline constexpr const char* kInvalidDrive = "ドライブの指定が違いま�
 inline constexpr const char* kSyntaxError = "構文エラーです";
 inline constexpr const char* kCreateError = "ファイルが作成できません";
 inline constexpr const char* kAccessDenied = "アクセスが拒否されました";
+inline constexpr const char* kDiskFull = "ディスクがいっぱいです";
 inline constexpr const char* kCopySelf = "同じファイルにはコピーできません";
 inline constexpr const char* kFilesCopied = " 個のファイルをコピーしました";
 inline constexpr const char* kFiles = " 個のファイル";

@@ -2,8 +2,10 @@
 #include "vcom/redirect.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "machine/machine.h"
@@ -93,7 +95,21 @@ bool Redirector::open_output(Shell& sh, const std::string& target, bool append) 
     return false;
   }
   io_.out_fd = own_out_;
+  io_.out_errno = &out_errno_;
+  out_is_file_ = true;
   return true;
+}
+
+void Redirector::finish(Shell& sh) {
+  if (!out_is_file_ || own_out_ < 0) return;
+  bool full = out_errno_ == ENOSPC || out_errno_ == EDQUOT;
+  struct statvfs vs;
+  // Root may write into the blocks kept back for it: for root the drive is
+  // full only when none is left at all.
+  if (!full && ::fstatvfs(own_out_, &vs) == 0 && vs.f_blocks > 0 &&
+      (::geteuid() == 0 ? vs.f_bfree : vs.f_bavail) == 0)
+    full = true;
+  if (full) sh.error(msg::kDiskFull);
 }
 
 bool Redirector::open_input(Shell& sh, const std::string& target) {

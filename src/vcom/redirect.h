@@ -21,6 +21,10 @@ class Redirector {
 
   bool ok() const { return ok_; }
   const Io& io() const { return io_; }
+  // After the command: says so when the output file's drive filled up (a
+  // write of ours failed, or the drive has no room left after a program
+  // wrote into it), so that a cut ERR.TXT never looks like success.
+  void finish(Shell& sh);
 
  private:
   bool open_output(Shell& sh, const std::string& target, bool append);
@@ -28,6 +32,8 @@ class Redirector {
   Io io_;
   bool ok_ = true;
   int own_out_ = -1, own_in_ = -1;
+  bool out_is_file_ = false;
+  int out_errno_ = 0;
   std::string printer_temp_;  // output for PRN collects here, then goes to the printer
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "machine/console_io.h"
@@ -40,7 +41,11 @@ void Io::write(std::string_view s) const {
   std::size_t left = s.size();
   while (left > 0) {
     ssize_t n = ::write(out_fd, p, left);
-    if (n <= 0) return;  // a full disk or a closed pipe: the output is lost, as in DOS
+    if (n <= 0) {
+      // The rest is lost; the redirection reports a full disk when it closes.
+      if (out_errno && *out_errno == 0) *out_errno = n < 0 ? errno : ENOSPC;
+      return;
+    }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
@@ -81,7 +86,7 @@ void Shell::error(std::string_view message) {
   std::string t(message);
   t += "\r\n";
   console_write(t);
-  errorlevel = 1;
+  last_failed = true;
 }
 
 void Shell::error_about(std::string_view subject, std::string_view message) {
@@ -130,6 +135,7 @@ std::string Shell::prompt() const {
 }
 
 void Shell::run_line(std::string_view line) {
+  last_failed = false;
   // Only the line end is cut: trailing blanks belong to ECHO and SET texts.
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.size() > kMaxLine) {
@@ -198,9 +204,11 @@ void Shell::run_segment(std::string_view segment, int pipe_in, int pipe_out) {
   Redirector redir(*this, r, pipe_in, pipe_out);
   if (!redir.ok()) return;  // the message is given; nothing runs
   run_command(cmd, redir.io());
+  redir.finish(*this);
 }
 
 void Shell::run_command(std::string_view text, const Io& io, bool called) {
+  last_failed = false;
   bool at = false;
   text = strip_at(text, at);
   if (trim(text).empty()) return;

@@ -17,6 +17,9 @@ namespace vcom {
 struct Io {
   int out_fd = -1;
   int in_fd = -1;
+  // Where a failed write to OUT_FD records its errno (the first one), so that
+  // the redirection can say the disk is full; null: nobody asks.
+  int* out_errno = nullptr;
   void write(std::string_view s) const;
   // S followed by CR LF, as DOS ends its lines.
   void line(std::string_view s) const;
@@ -44,9 +47,19 @@ struct BatchFrame {
 
 class Shell {
  public:
+  // Set by programs only, as in DOS: a failing internal command leaves it as
+  // it was, so "IF ERRORLEVEL 1" after a compiler and a DEL that matched
+  // nothing still tests the compiler.
   int errorlevel = 0;
+  // The last command ended in a failure message (an internal command, a
+  // program not found). Only the exit status of the processor reports it.
+  bool last_failed = false;
   bool echo_on = true;
   bool exit_requested = false;
+  // Batch lines that may still run in this processor. Unbounded for the
+  // user, whose batch may loop on purpose (Ctrl-C ends it); a caller that runs
+  // batch text it does not know (a fuzzer) bounds its GOTO loops with it.
+  std::size_t batch_line_budget = static_cast<std::size_t>(-1);
 
   // A whole command line: length check, "@", REM, pipes, redirections.
   void run_line(std::string_view line);
@@ -58,11 +71,14 @@ class Shell {
   // Interactive prompt until EXIT or the end of input.
   void interactive_loop(bool banner);
 
-  // A failure message on the console; ERRORLEVEL becomes 1.
+  // A failure message on the console; marks the command failed (ERRORLEVEL stays).
   void error(std::string_view message);
   // "SUBJECT - MESSAGE" (or MESSAGE alone when SUBJECT is empty).
   void error_about(std::string_view subject, std::string_view message);
   std::string prompt() const;
+  // What the processor ends with: the ERRORLEVEL, or 1 when it is 0 and the
+  // last command failed, so a caller of "/C LINE" (MAKE) still sees a failure.
+  int exit_status() const { return (errorlevel & 0xFF) != 0 ? errorlevel & 0xFF : (last_failed ? 1 : 0); }
   BatchFrame* current_batch();
 
  private:

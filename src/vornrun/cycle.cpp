@@ -1,10 +1,14 @@
 // The launcher's cycle (see cycle.h).
 #include "cycle.h"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "machine/machine.h"
 
@@ -18,14 +22,45 @@ namespace {
 constexpr int kNotStarted = 127;
 constexpr int kSignalled = 128;
 
+std::string machine_dir_of_cycle;
+
+// Why the machine's state cannot be written: the machine directory is
+// read-only or full. A small file is written there to ask the host.
+std::string why_state_unwritable() {
+  std::string probe = machine_dir_of_cycle + "/.vornrun-probe-" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int e = 0;
+  if (fd < 0) {
+    e = errno;
+  } else {
+    char block[4096] = {};
+    if (::write(fd, block, sizeof block) != static_cast<ssize_t>(sizeof block) || ::fsync(fd) != 0) e = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+  }
+  if (e == 0) return "";
+  if (e == ENOSPC || e == EDQUOT) return "the machine directory " + machine_dir_of_cycle + " is full";
+  if (e == EROFS || e == EACCES || e == EPERM)
+    return "the machine directory " + machine_dir_of_cycle + " cannot be written (" + std::strerror(e) + ")";
+  return "cannot write in the machine directory " + machine_dir_of_cycle + " (" + std::strerror(e) + ")";
+}
+
 // VORN starts in the home directory, whatever the job or an earlier run left.
 bool go_home() {
-  if (dos::set_current_drive(kHomeDrive) != 0) {
+  if (!dos::drive_valid(kHomeDrive)) {
     std::fprintf(stderr, "vornrun: the machine has no drive C:\n");
     return false;
   }
-  if (dos::change_directory(kHomeDir) != 0) {
+  if (!dos::directory_exists(kHomeDir)) {
     std::fprintf(stderr, "vornrun: the machine has no directory C:\\LSIC86\n");
+    return false;
+  }
+  // Both exist, so a failure is the state file that cannot be written.
+  if (dos::set_current_drive(kHomeDrive) != 0 || dos::change_directory(kHomeDir) != 0) {
+    std::string why = why_state_unwritable();
+    if (why.empty()) why = "the machine's state (state.cfg) cannot be written";
+    std::fprintf(stderr, "vornrun: %s; VORN cannot keep its current directory, so it is not started\n",
+                 why.c_str());
     return false;
   }
   return true;
@@ -65,6 +100,7 @@ int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
     std::fprintf(stderr, "vornrun: %s\n", e.what());
     return 1;
   }
+  machine_dir_of_cycle = machine_dir;
   if (!go_home()) return 1;
   remove_if_present(kRunningJob);
   const TerminalModes terminal;
@@ -76,6 +112,7 @@ int run_cycle(const std::string& machine_dir, const std::string& vorn_program) {
     // last job or at the shell) would be taken for VORN's after a quit,
     // since a quit leaves an existing JOB.BAT alone.
     remove_if_present(kJobFile);
+    remove_if_present(kStaleSettings);
     std::string home = dos::host_path(kHomeDir);
     int status = dos::spawn(vorn_program, {vorn_program}, home);
     terminal.restore_after(status);

@@ -48,8 +48,8 @@ TEST_F(Paths, ResolvesTheDosForms) {
       {"\\..", 3, "", "", false},               // above the root
       {"C:\\LSIC86\\\\X.C", 3, "", "", false},  // empty component
       {"a long name.c", 3, "", "", false},
-      {"TOOLONGNAME.C", 3, "", "", false},
-      {"A.CDEF", 3, "", "", false},
+      {"TOOLONGNAME.C", 0, "C:\\LSIC86\\TOOLONGN.C", "C/LSIC86/TOOLONGN.C", false},  // cut, as DOS does
+      {"A.CDEF", 0, "C:\\LSIC86\\A.CDE", "C/LSIC86/A.CDE", false},
       {"A.B.C", 3, "", "", false},
       {"X|Y.C", 3, "", "", false},
       {"", 3, "", "", false},

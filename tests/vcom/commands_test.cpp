@@ -1,6 +1,6 @@
 // Internal commands through the built vcom: drive changes, CD, ECHO, DEL,
 // COPY, TYPE, MORE, IF, SET/PATH, MD/RD/REN, DIR, CLS, PAUSE. Failures give the
-// DOS message, ERRORLEVEL 1 and leave the machine as it was.
+// DOS message, exit status 1 and leave the machine as it was.
 #include <gtest/gtest.h>
 
 #include "vcom_machine.h"

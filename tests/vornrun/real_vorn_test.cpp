@@ -45,14 +45,16 @@ TEST_F(RealVorn, FirstStartThenBuildAndRunHello) {
   p.send("x");
   ASSERT_TRUE(p.wait_screen("(LSI C86 3.3)")) << p.screen().dump();
   ASSERT_TRUE(p.wait_screen("[HELLO.EXE]")) << p.screen().dump();
-  p.settle(300);
+  // The job's PAUSE comes after the compiler has ended (a quiet spell alone
+  // may fall in the middle of a slow compile).
+  ASSERT_TRUE(p.wait_screen(". . .", 90000)) << p.screen().dump();
   EXPECT_TRUE(lt::executable(m_ + "/C/LSIC86/SOURCE/EXEC/HELLO.EXE"));
   p.send(" ");  // PAUSE
   // VORN again, with HELLO.C still selected: run it.
   ASSERT_TRUE(p.wait_screen(">HELLO.C")) << p.screen().dump();
   p.send("g");
   ASSERT_TRUE(p.wait_screen("こんにちは")) << p.screen().dump();
-  p.settle(300);
+  ASSERT_TRUE(p.wait_screen(". . .")) << p.screen().dump();
   p.send(" ");  // PAUSE
   ASSERT_TRUE(p.wait_screen(">HELLO.C")) << p.screen().dump();
   p.send("q");

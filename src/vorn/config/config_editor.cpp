@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kDirEditCap = 80;  // the directory edit buffer
 // The editor options travel through VORN.CFG as 20 characters only; a
 // longer text would be cut silently at the next start.
-constexpr std::size_t kEditorOptionCap = 20;
+constexpr std::size_t kEditorOptionCap = kShortOptionCap;
 constexpr int kEditColumn = 28;
 constexpr int kEditColour = 3;
 
@@ -192,6 +192,7 @@ void edit_config(Session& s) {
       case kSelTool:
         out(config_text::kLabelTool);
         edit_text(s, 18, c.tool, kToolCap);
+        c.tool_cut = false;  // the user has seen and taken the field's text
         break;
       case kSelMachine: choose_machine_type(s); break;
       case kSelPrint: choose_print_settings(s, c.print_numbering, c.print_width); break;

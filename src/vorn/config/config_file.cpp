@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kConfigLines = 16;
 constexpr int kLinePiece = 79;        // longest piece read as one line
-constexpr int kRestValue = 80;        // most bytes taken for a rest-of-line value
-constexpr int kShortValue = 20;       // eop1, eop2, cpop, ldop
+constexpr int kRestValue = kRestValueCap;        // most bytes taken for a rest-of-line value
+constexpr int kShortValue = kShortOptionCap;  // eop1, eop2, cpop, ldop
 constexpr std::size_t kReadChunk = 4096;
 constexpr char kConfigName[] = "VORN.CFG";
 // Written first and renamed over VORN.CFG, so that a write that fails half
@@ -139,6 +139,11 @@ void apply_lines(Session& s, const ConfigLines& in) {
   c.print_numbering = line_number(L[8]);
   c.print_width = line_number(L[9]);
   take_text(L[10], "ool=", kRestValue, c.tool, kToolCap);
+  {
+    char whole[kRestValue + 1];
+    c.tool_cut = take_value(L[10], "ool=", kRestValue, whole) && std::strlen(whole) > kToolCap;
+    if (c.tool_cut) std::strcpy(c.tool_whole, whole);
+  }
   // The digit is read at a fixed place, the sixth character of the line.
   if (key_position(L[11], "ack=")) c.back = L[11][5] == '1' ? 1 : 0;
   if (key_position(L[12], "ump=")) c.jump = L[12][5] == '1' ? 1 : 0;
@@ -226,7 +231,7 @@ std::string format_config(const Session& s) {
   number(c.cursor_index);
   number(c.print_numbering);
   number(c.print_width);
-  keyed("tool", c.tool);
+  keyed("tool", c.tool_cut ? c.tool_whole : c.tool);
   keyed("back", std::to_string(c.back).c_str());
   keyed("jump", std::to_string(c.jump).c_str());
   keyed("cpop", c.cpop);

@@ -1,6 +1,6 @@
 // The three option dialogs shown just before a job: preprocessor options,
 // linker options and the program's command-line arguments. Each edits its
-// setting in place, within the setting's capacity. The line editor switches
+// setting in place, within what VORN.CFG keeps of it. The line editor switches
 // the cursor on while the field is edited and off again afterwards.
 #include "jobs/jobs.h"
 #include "console/console.h"
@@ -35,8 +35,8 @@ void draw_dialog(const Dialog& d) {
   draw_box(d.box_left, kBoxTop, d.box_right, kBoxBottom, kBoxColour, d.caption);
 }
 
-std::int16_t edit_field(Session& s, int column, char* field) {
-  std::int16_t result = edit_line(s.con, column, kFieldRow, 7, field, kFieldCap);
+std::int16_t edit_field(Session& s, int column, char* field, std::size_t capacity) {
+  std::int16_t result = edit_line(s.con, column, kFieldRow, 7, field, capacity);
   set_attr(0, 37);
   return result;
 }
@@ -48,7 +48,7 @@ std::int16_t option_dialog(Session& s, const Dialog& d, char* field) {
   set_attr(0, 37);
   move_to(kFieldRow, 29);
   outf(" %s ", field);
-  return edit_field(s, 30, field);
+  return edit_field(s, 30, field, kShortOptionCap);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ std::int16_t edit_run_arguments(Session& s) {
   move_to(kFieldRow, 12);
   outf(">%s ", s.ml.base_name);
   normal_attr();
-  return edit_field(s, 22, s.cfg.optn);
+  return edit_field(s, 22, s.cfg.optn, kFieldCap);
 }
 
 }  // namespace vorn

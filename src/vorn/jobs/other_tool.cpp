@@ -41,6 +41,10 @@ MarkerAt first_marker(const char* tool) {
   return first;
 }
 
+void refuse_long_command() {
+  build::show_refusal(kMessageColumn, kMessageRow, "［コマンドラインが長すぎます！］");
+}
+
 // The makefile's list of sources: its first line from the third character.
 // (However long the list, the command's own limit decides whether it fits.)
 bool makefile_sources(const Session& s, char* out) {
@@ -51,6 +55,19 @@ bool makefile_sources(const Session& s, char* out) {
   if (!head.opened) {
     show_file_error(kMessageColumn, kMessageRow, path, 0);
     return false;
+  }
+  // A first line past the 255 characters the link screen writes is a source
+  // list too long for any command line, not something else.
+  if (head.first_state == build::LineRead::kTooLong && head.first[0] == '#') {
+    // The cut may fall inside a name: the words before the last blank decide.
+    char kept[build::kMakefileLineCap + 1];
+    std::strcpy(kept, head.first + 1);
+    char* blank = std::strrchr(kept, ' ');
+    if (blank != nullptr) *blank = '\0';
+    if (build::is_plain_path_list(kept)) {
+      refuse_long_command();
+      return false;
+    }
   }
   const std::size_t n = std::strlen(head.first);
   const bool listed =
@@ -69,8 +86,15 @@ bool makefile_sources(const Session& s, char* out) {
 // none that can be put into a command line.
 bool substitution(const Session& s, Marker kind, char* out, std::size_t cap) {
   const Config& c = s.cfg;
-  if (kind == Marker::kProgram)
-    return compose(out, cap, "%s%s\\%s.%s", c.exe_drive, c.exe_dir, s.ml.base_name, exe_extension(s));
+  if (kind == Marker::kProgram) {
+    // A drive or directory entry names no program: its "<" would redirect.
+    if (!compose(out, cap, "%s%s\\%s.%s", c.exe_drive, c.exe_dir, s.ml.base_name, exe_extension(s)) ||
+        !build::is_plain_dos_path(out) || s.selected_name()[0] == '<') {
+      build::show_refusal(kMessageColumn, kMessageRow, "［ファイルを選んで下さい！］");
+      return false;
+    }
+    return true;
+  }
   if (s.ml.list_mode == kMakeMode) return makefile_sources(s, out);
   // A drive or directory entry ("<SUB>", "< D >") names no file, and its
   // angle brackets would redirect the tool's input and output.
@@ -81,15 +105,17 @@ bool substitution(const Session& s, Marker kind, char* out, std::size_t cap) {
   return true;
 }
 
-void refuse_long_command() {
-  build::show_refusal(kMessageColumn, kMessageRow, "［コマンドラインが長すぎます！］");
-}
 
 }  // namespace
 
 void run_other_tool(Session& s) {
   const char* tool = s.cfg.tool;
   if (tool[0] == '\0') return;
+  if (s.cfg.tool_cut) {
+    // Cut to the field, the line would run without its marker or its end.
+    build::show_refusal(kMessageColumn, kMessageRow, "［toolの設定が長すぎます！］");
+    return;
+  }
   MarkerAt marker = first_marker(tool);
   char command[kToolCommandCap + 1];
   if (marker.kind == Marker::kNone) {

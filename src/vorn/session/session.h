@@ -12,8 +12,13 @@ namespace vorn {
 
 // Capacities (characters, without the NUL).
 constexpr int kFieldCap = 40;   // Config texts, FileEntry texts
+// What VORN.CFG gives back of eop1, eop2, cpop and ldop: their dialogs take
+// no more, since VORN restarts after every job and a longer text would be
+// cut silently on the way.
+constexpr int kShortOptionCap = 20;
 constexpr int kKisyuCap = 9;
 constexpr int kToolCap = 39;
+constexpr int kRestValueCap = 80;  // the most VORN.CFG gives back of a rest-of-line value
 constexpr int kDriveCap = 2;
 constexpr int kHomeDirFill = 28;  // home_dir holds at most 28 characters
 constexpr int kSlotCount = 256;   // FileTable slots; entries 1..255
@@ -39,6 +44,11 @@ struct Config {
   std::int16_t print_numbering = 0;
   std::int16_t print_width = 0;
   char tool[kToolCap + 1] = "";
+  // VORN.CFG held a longer tool line than the field takes: it is kept whole
+  // here (and written back so), and T refuses to run the cut one, which
+  // would have lost its marker or its end.
+  char tool_whole[kRestValueCap + 1] = "";
+  bool tool_cut = false;
   std::int16_t back = 1;
   std::int16_t jump = 0;
   char cpop[kFieldCap + 1] = "";

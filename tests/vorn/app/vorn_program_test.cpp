@@ -1,6 +1,8 @@
 // VORN end to end: the real vorn, started by the launcher on a fresh
 // machine under a pseudo-terminal, driven key by key.
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +225,25 @@ TEST_F(VornProgram, DirectoriesAndDrivesChangeTheSourceDirectory) {
   configured(cfg());
   EXPECT_NE(p_->screen().find("W.C"), 0);
   quit();
+}
+
+// A directory this user cannot write (a read-only drive, another user's
+// folder) is listed like any other: the machine reports it as 0x10.
+TEST_F(VornProgram, ADirectoryThatCannotBeWrittenIsListed) {
+  const std::string ro = host("SOURCE/RODIR");
+  std::filesystem::create_directories(ro);
+  bool mounted = false;
+  if (geteuid() == 0) {
+    mounted = ::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=16k") == 0;
+    if (!mounted) GTEST_SKIP() << "cannot mount a read-only tmpfs for the test";
+  } else {
+    ::chmod(ro.c_str(), 0555);
+  }
+  configured();
+  EXPECT_NE(p_->screen().find("<RODIR>"), 0) << p_->screen().dump();
+  quit();
+  if (mounted) ::umount2(ro.c_str(), MNT_DETACH);
+  else ::chmod(ro.c_str(), 0755);
 }
 
 TEST_F(VornProgram, SettingsChangedOnTheScreenSurviveARestart) {

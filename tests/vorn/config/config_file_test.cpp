@@ -2,6 +2,7 @@
 // file kept whole when it cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -184,6 +185,23 @@ TEST(ConfigParse, DamagedFilesNeverPassABuffer) {
                     "", "tool=" + std::string(70, 'T')}));
   EXPECT_EQ(std::string(s->cfg.surc), std::string(40, 'S'));
   EXPECT_EQ(std::string(s->cfg.tool), std::string(39, 'T'));
+}
+
+// A tool line longer than the field is kept whole for the file, and marked
+// so that T refuses it rather than run it cut (without its marker).
+TEST(ConfigParse, ATooLongToolLineIsKeptWholeAndMarked) {
+  struct Case {
+    std::size_t length;
+    bool cut;
+  } cases[] = {{38, false}, {39, false}, {40, true}, {74, true}};  // 74: the most a line piece holds after "tool="
+  for (const auto& c : cases) {
+    std::string tool = "T $F" + std::string(c.length - 4, 'x');
+    auto s = parsed(lines({"kisyu=DOS/V", "", "", "", "", "", "", "", "", "", "tool=" + tool}));
+    EXPECT_EQ(s->cfg.tool_cut, c.cut) << c.length;
+    EXPECT_EQ(std::string(s->cfg.tool), tool.substr(0, std::min<std::size_t>(c.length, vorn::kToolCap))) << c.length;
+    // Written back as it was read, not cut.
+    EXPECT_NE(vorn::format_config(*s).find("\ntool=" + tool + "\n"), std::string::npos) << c.length;
+  }
 }
 
 TEST(ConfigFormat, WritesTheSixteenLinesAndReadsBackTheSameRecord) {

@@ -1,5 +1,6 @@
 // The three option dialogs: where each draws, and how the field is edited
-// in place within its 40 characters.
+// in place within what VORN.CFG gives back of it
+// (20 characters of the preprocessor and linker options, 40 of the arguments).
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,15 +22,16 @@ struct DialogCase {
   int box_left, box_right;
   const char* caption;
   int edit_column;
+  int cap;  // what the field takes: what VORN.CFG gives back of it
 };
 
 const std::vector<DialogCase> kDialogs = {
     {"preprocessor options", vorn::edit_preprocessor_options, [](vorn::Session& s) { return s.cfg.cpop; },
-     "【ＲＰＰ／ＳＡＰＰオプション】", 8, 26, 27, 56, "     MOMEｷｰ:戻り", 30},
+     "【ＲＰＰ／ＳＡＰＰオプション】", 8, 26, 27, 56, "     MOMEｷｰ:戻り", 30, vorn::kShortOptionCap},
     {"linker options", vorn::edit_linker_options, [](vorn::Session& s) { return s.cfg.ldop; },
-     "【リンカオプション】", 8, 31, 27, 55, "    MOMEｷｰ:戻り", 30},
+     "【リンカオプション】", 8, 31, 27, 55, "    MOMEｷｰ:戻り", 30, vorn::kShortOptionCap},
     {"run arguments", vorn::edit_run_arguments, [](vorn::Session& s) { return s.cfg.optn; },
-     "【コマンドラインオプションの実行】", 8, 22, 10, 70, "     MOMEｷｰ:戻り", 22},
+     "【コマンドラインオプションの実行】", 8, 22, 10, 70, "     MOMEｷｰ:戻り", 22, vorn::kFieldCap},
 };
 
 class OptionScreens : public BuildFixture {};
@@ -75,7 +77,9 @@ struct EditCase {
 };
 
 TEST_F(OptionScreens, EditingTheField) {
-  const std::string full(vorn::kFieldCap, 'F');
+  for (const DialogCase& d : kDialogs) {
+    const std::string full(static_cast<std::size_t>(d.cap), 'F');
+    const std::string one_less(static_cast<std::size_t>(d.cap - 1), 'F');
   const std::vector<EditCase> cases = {
       {"RETURN keeps the text", "-v", "\r", 0, "-v"},
       {"typed text is inserted at the cursor", "-v", "-x \r", 0, "-x -v"},
@@ -83,8 +87,10 @@ TEST_F(OptionScreens, EditingTheField) {
       {"a cleared field is empty", "ab", std::string("\x1b>\x1b>\x08\x08\r"), 1, ""},
       {"blanks only count as empty", "  ", "\r", 1, ""},
       {"a full field takes no more", full, "XYZ\r", 0, full},
+      {"one below full takes one more", one_less, "XYZ\r", 0, "X" + one_less},
+      {"typing past the capacity stops at it", "", std::string(static_cast<std::size_t>(d.cap + 5), 'L') + "\r", 0,
+       std::string(static_cast<std::size_t>(d.cap), 'L')},
   };
-  for (const DialogCase& d : kDialogs) {
     for (const EditCase& c : cases) {
       SCOPED_TRACE(std::string(d.what) + ": " + c.what);
       set_entries({"PROG.A86"}, 1);
@@ -93,7 +99,7 @@ TEST_F(OptionScreens, EditingTheField) {
       keys(c.keys);
       EXPECT_EQ(d.open(s), c.result);
       EXPECT_EQ(std::string(field), c.after);
-      EXPECT_LE(std::string(field).size(), static_cast<std::size_t>(vorn::kFieldCap));
+      EXPECT_LE(std::string(field).size(), static_cast<std::size_t>(d.cap));
       EXPECT_TRUE(keys_used_up());
     }
   }

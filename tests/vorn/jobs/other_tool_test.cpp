@@ -89,6 +89,9 @@ TEST_F(OtherTool, RefusedSubstitutions) {
   const std::vector<RefusedCase> cases = {
       {"directory entry", nullptr, "<SUB>", "DIR $F", "［ファイルを選んで下さい！］"},
       {"drive entry", nullptr, "< D >", "DIR $F", "［ファイルを選んで下さい！］"},
+      {"$E on the parent entry", nullptr, "<..>", "DUMP $E", "［ファイルを選んで下さい！］"},
+      {"$E on a directory entry", nullptr, "<SUB>", "DUMP $E", "［ファイルを選んで下さい！］"},
+      {"$e on a drive entry", nullptr, "< D >", "DUMP $e", "［ファイルを選んで下さい！］"},
       {"makefile with a redirection in its first line", "# C:\\SRC\\A.C >C:\\LSIC86\\VORN.CFG\r\n", "PROG.MKF",
        "WC $F", "［C:\\SRC\\PROG.MKFの１行目はソースの一覧では有りません！］"},
       {"empty makefile", "", "PROG.MKF", "WC $S", "［C:\\SRC\\PROG.MKFの１行目はソースの一覧では有りません！］"},
@@ -112,6 +115,22 @@ TEST_F(OtherTool, RefusedSubstitutions) {
   }
 }
 
+// A tool line that VORN.CFG held longer than the field is not run cut.
+TEST_F(OtherTool, AToolCutToTheFieldIsRefused) {
+  set_entries({"PROG.C"}, 1);
+  vorn::copy_text(s.cfg.tool, vorn::kToolCap, std::string(vorn::kToolCap, 'T').c_str());
+  s.cfg.tool_cut = true;
+  keys(" ");
+  vorn::run_other_tool(s);
+  EXPECT_TRUE(commands.empty());
+  EXPECT_NE(screen.find("［toolの設定が長すぎます！］"), 0);
+  EXPECT_TRUE(keys_used_up());
+  // At the field's own length it runs.
+  s.cfg.tool_cut = false;
+  vorn::run_other_tool(s);
+  EXPECT_EQ(commands, then_back(std::string(vorn::kToolCap, 'T')));
+}
+
 TEST_F(OtherTool, AFullSourceListIsTooLongForTheCommand) {
   // A first line of the full 255 characters, as the link screen may write it.
   std::string first = "#";
@@ -126,6 +145,42 @@ TEST_F(OtherTool, AFullSourceListIsTooLongForTheCommand) {
   vorn::run_other_tool(s);
   EXPECT_TRUE(commands.empty());
   EXPECT_NE(screen.find("［コマンドラインが長すぎます！］"), 0);
+}
+
+// A first line past 255 characters is a list too long for the command, and
+// is said to be so, wherever the cut falls.
+TEST_F(OtherTool, AFirstLineOverItsCapacityIsTooLongNotUnlisted) {
+  struct Case {
+    std::size_t length;
+    const char* message;
+  } cases[] = {
+      {256, "［コマンドラインが長すぎます！］"},
+      {257, "［コマンドラインが長すぎます！］"},
+      {300, "［コマンドラインが長すぎます！］"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    std::string first = "#";
+    while (first.size() < c.length) first += " C:\\SRC\\ABCD.C";
+    first.resize(c.length, 'X');
+    write_host("C:\\SRC\\PROG.MKF", first + "\r\nC:\\EXE\\PROG.EXE : C:\\SRC\\ABCD.OBJ \r\n");
+    set_entries({"PROG.MKF"}, 1);
+    s.ml.list_mode = vorn::kMakeMode;
+    vorn::copy_text(s.cfg.tool, vorn::kToolCap, "WC $F");
+    commands.clear();
+    screen.reset();
+    keys(" ");
+    vorn::run_other_tool(s);
+    EXPECT_TRUE(commands.empty());
+    EXPECT_NE(screen.find(c.message), 0);
+    EXPECT_EQ(screen.find("ソースの一覧では有りません"), 0);
+  }
+  // A long line that is no list at all is still said to be none.
+  write_host("C:\\SRC\\PROG.MKF", "# " + std::string(300, 'x') + "\r\n");
+  screen.reset();
+  keys(" ");
+  vorn::run_other_tool(s);
+  EXPECT_NE(screen.find("ソースの一覧では有りません"), 0);
 }
 
 TEST_F(OtherTool, CompilerFileOpensInTheEditor) {

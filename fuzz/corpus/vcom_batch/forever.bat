@@ -1,0 +1,3 @@
+ECHO a
+:x
+GOTO :X
