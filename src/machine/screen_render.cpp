@@ -155,9 +155,17 @@ void Renderer::put(const Cell& c, int trow, int tcol, std::string& out) {
       if (u.empty()) {
         out += kReplacement;
         out += ' ';
-      } else {
+      } else if (surely_wide(first_code_point(u))) {
         out += u;
-        placed = surely_wide(first_code_point(u));
+      } else {
+        // Some terminals give it one column: both cells are blanked first, so
+        // that nothing old is left in the second one either way.
+        out += "  ";
+        host_col_ += 2;
+        if (host_col_ >= term_cols_) host_row_ = host_col_ = -1;
+        move(trow, tcol, out);
+        out += u;
+        placed = false;
       }
     } else {
       out += static_cast<char>(c.lead);

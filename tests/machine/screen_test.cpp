@@ -369,3 +369,19 @@ TEST(MachineMessages, ControlBytesAreShownNotSent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenRenderer, ACharacterOfUncertainWidthLeavesNoStaleCell) {
+  Screen s;
+  s.feed("abcd");
+  Renderer r(true);
+  std::string out;
+  r.render(s, 25, 80, out);
+  s.feed("\x1b[1;1H\x84\xaa");  // a box-drawing line, one column wide on many terminals
+  out.clear();
+  r.render(s, 25, 80, out);
+  EXPECT_EQ(out, "\x1b[1;1H  \x1b[1;1H\xe2\x94\x81\x1b[1;3H") << testing::PrintToString(out);
+}
+
+}  // namespace
