@@ -258,10 +258,12 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
         any_unknown = true;
         break;
       }
-  if (full_ || screen.shifts_overflowed() || (screen.cleared() && any_unknown)) {
+  // Rows moved too often to follow are simply drawn where they now are; only
+  // a terminal showing things the model does not know is cleared first.
+  if (full_ || ((screen.shifts_overflowed() || screen.cleared()) && any_unknown)) {
     clear_host(out);
     full_ = false;
-  } else {
+  } else if (!screen.shifts_overflowed()) {
     for (int i = 0; i < screen.shift_count(); ++i) apply_shift(screen.shift(i), out);
   }
 
