@@ -385,3 +385,17 @@ TEST(ScreenRenderer, ACharacterOfUncertainWidthLeavesNoStaleCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenRenderer, SecretCellsAreBlanksAndBlinkIsSent) {
+  Screen s;
+  s.feed("\x1b[0;8mpw\x82\xa0\x1b[0;5;31mB");
+  Host h(25, 80);
+  std::string out = h.draw(s);
+  EXPECT_EQ(h.term.text(1, 1, 4), "    ");
+  EXPECT_EQ(out.find("pw"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[0;5;31mB"), std::string::npos) << testing::PrintToString(out);
+}
+
+}  // namespace
