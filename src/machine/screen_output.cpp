@@ -45,9 +45,11 @@ struct Host {
   std::size_t pending = 0;
 };
 
+// Never destroyed: the exit handlers that give the terminal back run after
+// static objects made later than their registration are gone.
 Host& host() {
-  static Host h;
-  return h;
+  static Host* h = new Host;
+  return *h;
 }
 
 long long now_ms() {

@@ -97,8 +97,9 @@ TEST_F(Screen, TheListFitsEveryTerminalWithOneClock) {
     EXPECT_EQ(p.terminal_output().find("\x1b[7;47m"), std::string::npos);
     // Nothing beyond row 25 or column 80 is written.
     for (int r = 26; r <= z.rows; ++r) EXPECT_EQ(sc.row(r).find_first_not_of(' '), std::string::npos) << r;
-    for (int r = 1; r <= z.rows; ++r)
-      if (z.cols > 80) EXPECT_EQ(sc.row(r).substr(80).find_first_not_of(' '), std::string::npos) << r;
+    for (int r = 1; r <= z.rows && z.cols > 80; ++r) {
+      EXPECT_EQ(sc.row(r).substr(80).find_first_not_of(' '), std::string::npos) << r;
+    }
     // Quit: the terminal's own colours and its cursor come back.
     p.send("q");
     EXPECT_EQ(p.wait_exit(kWaitMs), 1);
@@ -122,8 +123,12 @@ TEST_F(Screen, AResizeRedrawsAtOnceWithTheCursorsPartInView) {
     ASSERT_TRUE(p.wait_terminal("\x1b[2J", kWaitMs));  // drawn afresh, without a key
     p.settle(200, kWaitMs);
     vt::ScreenModel& sc = p.screen();
-    if (z.menu_row) EXPECT_EQ(sc.row(z.menu_row).find(seat::kMainMenu), 0u) << sc.dump();
-    if (z.rows >= 24) EXPECT_NE(sc.row(1).find("(Ver1.52)"), std::string::npos) << sc.dump();
+    if (z.menu_row) {
+      EXPECT_EQ(sc.row(z.menu_row).find(seat::kMainMenu), 0u) << sc.dump();
+    }
+    if (z.rows >= 24) {
+      EXPECT_NE(sc.row(1).find("(Ver1.52)"), std::string::npos) << sc.dump();
+    }
     for (int r = z.rows + 1; r <= 25; ++r)
       EXPECT_EQ(sc.row(r).find_first_not_of(' '), std::string::npos) << r << "\n" << sc.dump();
   }
