@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 
+#include "machine/console_internal.h"
 #include "machine/console_io.h"
 #include "machine/internal.h"
 #include "machine/screen_output.h"
@@ -41,8 +42,6 @@ constexpr std::string_view kTraceOpen = "\x1b_vornT";
 constexpr std::string_view kTraceClose = "\x1b\\";
 constexpr std::string_view kRenderOpen = "\x1b_vornR\x1b\\";
 constexpr std::string_view kRenderClose = "\x1b_vornr\x1b\\";
-constexpr std::size_t kUtf8MaxBytes = 4;  // the most a typed character takes
-constexpr char kCtrlC = 0x03;
 
 struct State {
   bool handlers = false;
@@ -304,6 +303,9 @@ void init() {
   }
   s.suspended = false;
   enter_raw();
+  // The screen is there before the first output, for the line input to ask.
+  host_screen::set_stray(stray_keys);
+  (void)host_screen::active();
 }
 
 void restore() {
@@ -451,114 +453,45 @@ bool key_ready() {
   return !s.queue.empty();
 }
 
-namespace {
+namespace detail {
 
-// Cuts LINE to at most MAX bytes without splitting a double-byte character.
-void bound(std::string& line, std::size_t max) {
-  std::size_t i = 0;
-  while (i < line.size()) {
-    std::size_t w = dos::detail::is_lead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
-    if (i + w > max) break;
-    i += w;
-  }
-  line.resize(i);
-}
-
-std::string to_dos_text(const std::string& typed) {
-  if (!utf8_locale()) return typed;
-  std::string out, piece;
-  if (dos::detail::utf8_to_cp932(typed, out)) return out;
-  // Character by character, leaving out what CP932 cannot hold.
-  out.clear();
-  for (std::size_t i = 0; i < typed.size();) {
-    unsigned char c = static_cast<unsigned char>(typed[i]);
-    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    if (dos::detail::utf8_to_cp932(std::string_view(typed).substr(i, len), piece)) out += piece;
-    i += len;
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string read_line(std::size_t max_len) {
+KeySide key_side() {
   State& s = st();
-  flush();
-  std::string line;
-  if (s.source) {
-    // Keys from the test's keyboard, echoed like the terminal would.
-    for (;;) {
-      int b = read_byte(-1);
-      if (b < 0 || b == '\r' || b == '\n') break;
-      if (b == 0x08) {
-        if (!line.empty()) {
-          line.pop_back();
-          write("\b \b", 3);
-        }
-        continue;
-      }
-      line += static_cast<char>(b);
-      write(line.data() + line.size() - 1, 1);
-    }
-    write("\r\n", 2);
-    bound(line, max_len);
-    return line;
-  }
+  if (s.source) return KeySide::kSource;
   probe_input();
-  // Keys typed before the line was asked for belong to it.
-  std::string typed;
-  std::size_t nl = s.queue.find_first_of("\r\n");
-  if (nl != std::string::npos) {
-    typed = s.queue.substr(0, nl);
-    s.queue.erase(0, nl + 1);
-    bound(typed, max_len);
-    return typed;
-  }
-  std::string ahead;  // already console bytes
-  ahead.swap(s.queue);
-  bool was_raw = s.raw;
-  leave_raw();
-  // The line is read cooked (echo and erase by the terminal) but without the
-  // signal keys: Ctrl-C ends the line and abandons it, as a break at a DOS
-  // prompt does, instead of killing the program and its launcher.
-  if (s.tty && s.have_saved) {
-    termios t = s.saved;
-    t.c_lflag &= ~static_cast<tcflag_t>(ISIG);
-    t.c_cc[VEOL] = kCtrlC;
-    if (tcsetattr(0, TCSANOW, &t) == 0) s.line_mode = 1;
-  }
-  bool abandoned = false;
-  if (!s.ended) {
-    char c;
-    for (;;) {
-      ssize_t n = ::read(0, &c, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (!s.tty) s.ended = true;
-        break;
-      }
-      if (c == '\n') break;
-      if (c == kCtrlC && s.line_mode) {
-        abandoned = true;
-        if (::write(1, "\r\n", 2) < 0) {}
-        break;
-      }
-      // What fits in MAX_LEN once converted is kept; the rest of a long line
-      // is read and dropped.
-      if (typed.size() < max_len * kUtf8MaxBytes) typed += c;
-    }
-  }
-  if (s.line_mode) {
-    tcsetattr(0, TCSANOW, &s.saved);
-    s.line_mode = 0;
-  }
-  if (was_raw) enter_raw();
-  if (abandoned) return std::string();
-  while (!typed.empty() && typed.back() == '\r') typed.pop_back();
-  line = ahead + (s.tty ? to_dos_text(typed) : typed);
-  bound(line, max_len);
-  return line;
+  return s.tty ? KeySide::kTerminal : KeySide::kPipe;
 }
+
+std::string take_typed_ahead(bool& line_end) {
+  State& s = st();
+  std::string ahead;
+  std::size_t nl = s.queue.find_first_of("\r\n");
+  line_end = nl != std::string::npos;
+  if (line_end) {
+    ahead = s.queue.substr(0, nl);
+    s.queue.erase(0, nl + 1);
+  } else {
+    ahead.swap(s.queue);
+  }
+  return ahead;
+}
+
+int read_unbuffered() {
+  State& s = st();
+  if (s.ended) return -2;
+  unsigned char c;
+  for (;;) {
+    ssize_t n = ::read(0, &c, 1);
+    if (n == 1) return c;
+    if (n < 0 && errno == EINTR) continue;
+    s.ended = true;
+    return -2;
+  }
+}
+
+void expect_cursor_report(bool on) { keys().expect_report(on); }
+
+}  // namespace detail
 
 void set_key_source(std::function<int(int timeout_ms)> source) {
   State& s = st();

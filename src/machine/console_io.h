@@ -49,9 +49,9 @@ void write(const char* p, std::size_t n);
 inline void write(std::string_view s) { write(s.data(), s.size()); }
 void flush();
 
-// The system's own line input, echoed: a cooked-mode line read of at most
-// MAX_LEN bytes (further bytes of the line are dropped), without the line end.
-// Typed text reaches the program in CP932.
+// The system's own line input (see line_input.h): a line of at most MAX_LEN
+// bytes of CP932, without the line end, edited and echoed by the machine;
+// empty when Ctrl-C abandoned it or the keys ended before its Return.
 std::string read_line(std::size_t max_len);
 
 // True when the output is converted to UTF-8 (locale codeset UTF-8).
@@ -88,8 +88,12 @@ class KeyTranslator {
   std::string feed(std::string_view host_bytes);
   std::string flush_escape();  // called after the pause following an ESC
   bool holding() const;
+  // While set, the next "ESC [ ROW ; COL R" is a cursor report (passed on as
+  // those bytes) rather than a modified F3; cleared by that report.
+  void expect_report(bool on);
  private:
   bool utf8_;
+  bool report_ = false;
   std::string pending_;
 };
 

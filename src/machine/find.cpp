@@ -66,15 +66,19 @@ bool valid_pattern(const std::string& p) {
   return valid_83_name(probe);
 }
 
-std::uint8_t attributes(const std::string& host, const std::string& host_name, const struct stat& sb) {
+std::uint8_t hidden_bit(const std::string& host_name) {
+  return host_name.size() > 1 && host_name[0] == '.' ? kAttrHidden : 0;
+}
+
+std::uint8_t attributes(const std::string& host, const std::string& host_name, bool is_dir) {
   std::uint8_t a = 0;
   // A directory is 0x10 and nothing else: its read-only bit means nothing to
   // DOS programs, and VORN's list takes a directory only at exactly 0x10, so
   // a folder this user cannot write (a read-only drive) must not lose it.
-  if (S_ISDIR(sb.st_mode)) return kAttrDirectory;
+  if (is_dir) return kAttrDirectory;
   a |= kAttrArchive;
   if (access(host.c_str(), W_OK) != 0) a |= kAttrReadOnly;
-  if (host_name.size() > 1 && host_name[0] == '.') a |= kAttrHidden;
+  a |= hidden_bit(host_name);
   return a;
 }
 
@@ -85,11 +89,84 @@ bool selected(std::uint8_t attr, std::uint8_t mask) {
 
 }  // namespace
 
-int find_first(const std::string& pattern, std::uint8_t attr_mask, FindState& st, FindData& out) {
+int read_directory(const std::string& folder, DirListing& listing) {
   detail::require_open();
+  listing = DirListing{};
+  ResolvedPath dir;
+  int rc = resolve(folder.empty() ? std::string(".") : folder, dir);
+  if (rc == kErrInvalidDrive) return rc;
+  if (rc != kOk || !dir.exists || !dir.is_dir) return kErrPathNotFound;
+  listing.host_dir = dir.host;
+  listing.root = dir.dos.size() == 3;
+  // Host names, sorted for a stable order; names folding to one DOS name are
+  // dropped together.
+  std::map<std::string, int> folding;  // DOS name -> host names
+  if (DIR* d = opendir(dir.host.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      std::string dos = detail::visible_dos_name(name);
+      if (dos.empty()) continue;
+      ++folding[dos];
+      listing.entries.push_back({std::move(name), std::move(dos), e->d_type});
+    }
+    closedir(d);
+  }
+  std::sort(listing.entries.begin(), listing.entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.host < b.host; });
+  std::erase_if(listing.entries, [&](const DirEntry& e) { return folding[e.dos] != 1; });
+  return kOk;
+}
+
+int find_first_in(const DirListing& listing, const std::string& pattern, std::uint8_t attr_mask, FindState& st,
+                  FindData& out, unsigned flags) {
   st = FindState{};
-  // Split into the folder and the last component ("C:*.C" has no separator).
-  std::string folder, last;
+  if (attr_mask == kAttrVolume) return kErrNoMoreFiles;  // no volume labels on this machine
+  std::string up = detail::truncate_83(detail::upper_dos(pattern));
+  if (!valid_pattern(up)) return kErrNoMoreFiles;
+  std::string fcb = fcb_form(up);
+  const bool kind_only = flags & kFindKindOnly;
+  const bool dirs_only = flags & kFindDirsExamined;
+
+  if (!listing.root && (attr_mask & kAttrDirectory)) {
+    struct stat sb;
+    for (const char* dots : {".", ".."}) {
+      if (!fcb_match(fcb, fcb_form(dots))) continue;
+      std::string host = listing.host_dir + (dots[1] ? "/.." : "");
+      if (stat(host.c_str(), &sb) != 0) continue;
+      st.matches.push_back({dots, kAttrDirectory, 0, static_cast<long long>(sb.st_mtime)});
+    }
+  }
+
+  for (const DirEntry& e : listing.entries) {
+    if (!fcb_match(fcb, fcb_form(e.dos))) continue;
+    if (dirs_only && e.type == DT_REG) {
+      const std::uint8_t a = static_cast<std::uint8_t>(kAttrArchive | hidden_bit(e.host));
+      if (selected(a, attr_mask)) st.matches.push_back({e.dos, a, 0, 0});
+      continue;
+    }
+    std::string host = listing.host_dir + "/" + e.host;
+    bool is_dir = e.type == DT_DIR;
+    struct stat sb = {};
+    if (!kind_only || (e.type != DT_DIR && e.type != DT_REG)) {
+      // A link (or a file system that does not say) is followed to what it names.
+      if (stat(host.c_str(), &sb) != 0) continue;  // a dangling link
+      if (!S_ISDIR(sb.st_mode) && !S_ISREG(sb.st_mode)) continue;
+      is_dir = S_ISDIR(sb.st_mode);
+    }
+    std::uint8_t a = attributes(host, e.host, is_dir);
+    if (!selected(a, attr_mask)) continue;
+    st.matches.push_back({e.dos, a, is_dir ? 0ull : static_cast<unsigned long long>(sb.st_size),
+                          static_cast<long long>(sb.st_mtime)});
+  }
+  return find_next(st, out);
+}
+
+namespace {
+
+// Splits a find pattern into its folder and last component ("C:*.C" has no
+// separator).
+void split_pattern(const std::string& pattern, std::string& folder, std::string& last) {
   std::size_t sep = detail::last_separator(pattern);
   if (sep != std::string::npos) {
     folder = pattern.substr(0, sep + 1);
@@ -98,56 +175,40 @@ int find_first(const std::string& pattern, std::uint8_t attr_mask, FindState& st
     folder = pattern.substr(0, 2);
     last = pattern.substr(2);
   } else {
+    folder.clear();
     last = pattern;
   }
+}
+
+}  // namespace
+
+int find_first(const std::string& pattern, std::uint8_t attr_mask, FindState& st, FindData& out) {
+  detail::require_open();
+  st = FindState{};
+  std::string folder, last;
+  split_pattern(pattern, folder, last);
   if (attr_mask == kAttrVolume) return kErrNoMoreFiles;  // no volume labels on this machine
-  ResolvedPath dir;
-  int rc = resolve(folder.empty() ? std::string(".") : folder, dir);
-  if (rc == kErrInvalidDrive) return rc;
-  if (rc != kOk || !dir.exists || !dir.is_dir) return kErrPathNotFound;
-  std::string up = detail::truncate_83(detail::upper_dos(last));
-  if (!valid_pattern(up)) return kErrNoMoreFiles;
-  std::string fcb = fcb_form(up);
+  DirListing listing;
+  int rc = read_directory(folder, listing);
+  if (rc != kOk) return rc;
+  return find_first_in(listing, last, attr_mask, st, out);
+}
 
-  bool root = dir.dos.size() == 3;
-  if (!root && (attr_mask & kAttrDirectory)) {
-    struct stat sb;
-    for (const char* dots : {".", ".."}) {
-      if (!fcb_match(fcb, fcb_form(dots))) continue;
-      std::string host = dir.host + (dots[1] ? "/.." : "");
-      if (stat(host.c_str(), &sb) != 0) continue;
-      st.matches.push_back({dots, kAttrDirectory, 0, static_cast<long long>(sb.st_mtime)});
-    }
+int find_first_listed(const std::string& pattern, std::uint8_t attr_mask, DirListing& listing, FindState& st,
+                      FindData& out, unsigned flags) {
+  detail::require_open();
+  st = FindState{};
+  std::string folder, last;
+  split_pattern(pattern, folder, last);
+  if (attr_mask == kAttrVolume) return kErrNoMoreFiles;
+  if (!listing.read || listing.folder != folder) {
+    const int rc = read_directory(folder, listing);
+    listing.folder = folder;
+    listing.rc = rc;
+    listing.read = true;
   }
-
-  // Host names, sorted for a stable order; names folding to one DOS name are
-  // dropped together.
-  std::map<std::string, int> folding;                        // DOS name -> host names
-  std::vector<std::pair<std::string, std::string>> entries;  // host name, DOS name
-  if (DIR* d = opendir(dir.host.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name == "." || name == "..") continue;
-      std::string dos = detail::visible_dos_name(name);
-      if (dos.empty()) continue;
-      ++folding[dos];
-      entries.emplace_back(std::move(name), std::move(dos));
-    }
-    closedir(d);
-  }
-  std::sort(entries.begin(), entries.end());
-  for (const auto& [name, dos] : entries) {
-    if (folding[dos] != 1 || !fcb_match(fcb, fcb_form(dos))) continue;
-    std::string host = dir.host + "/" + name;
-    struct stat sb;
-    if (stat(host.c_str(), &sb) != 0) continue;  // a dangling link
-    if (!S_ISDIR(sb.st_mode) && !S_ISREG(sb.st_mode)) continue;
-    std::uint8_t a = attributes(host, name, sb);
-    if (!selected(a, attr_mask)) continue;
-    st.matches.push_back({dos, a, S_ISDIR(sb.st_mode) ? 0ull : static_cast<unsigned long long>(sb.st_size),
-                          static_cast<long long>(sb.st_mtime)});
-  }
-  return find_next(st, out);
+  if (listing.rc != kOk) return listing.rc;
+  return find_first_in(listing, last, attr_mask, st, out, flags);
 }
 
 int find_next(FindState& st, FindData& out) {

@@ -55,6 +55,14 @@ std::string by_number(int n) {
 
 bool param_byte(char c) { return (c >= '0' && c <= '9') || c == ';'; }
 
+// "ROW;COL": two numbers of at most 4 digits.
+bool cursor_report(std::string_view params) {
+  std::size_t semi = params.find(';');
+  if (semi == std::string_view::npos || params.find(';', semi + 1) != std::string_view::npos) return false;
+  std::size_t a = semi, b = params.size() - semi - 1;
+  return a >= 1 && a <= 4 && b >= 1 && b <= 4;
+}
+
 // Length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot.
 std::size_t utf8_length(unsigned char c) {
   if (c >= 0xC2 && c <= 0xDF) return 2;
@@ -66,6 +74,8 @@ std::size_t utf8_length(unsigned char c) {
 }  // namespace
 
 KeyTranslator::KeyTranslator(bool utf8_input) : utf8_(utf8_input) {}
+
+void KeyTranslator::expect_report(bool on) { report_ = on; }
 
 bool KeyTranslator::holding() const { return !pending_.empty() && pending_[0] == kEsc; }
 
@@ -111,8 +121,20 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
         ++i;
         continue;
       }
+      if (report_ && kind == '[' && f == 'R' && cursor_report(std::string_view(p).substr(i + 2, j - i - 2))) {
+        // The answer to a cursor report request reaches the program as the
+        // DOS console gives it, not as the F3 key it resembles.
+        out.append(p, i, j + 1 - i);
+        report_ = false;
+        i = j + 1;
+        continue;
+      }
+      // No key has a number past two digits: a longer one is held at a value
+      // that names none, instead of overflowing.
+      constexpr int kNoKeyNumber = 1000;
       int first = 0;
-      for (std::size_t k = i + 2; k < j && p[k] != ';'; ++k) first = first * 10 + (p[k] - '0');
+      for (std::size_t k = i + 2; k < j && p[k] != ';'; ++k)
+        first = first >= kNoKeyNumber ? kNoKeyNumber : first * 10 + (p[k] - '0');
       out += numbered ? by_number(first) : by_final(static_cast<char>(f));
       i = j + 1;
     } else if (c == 0x7F) {

@@ -205,6 +205,42 @@ struct FindState {
 int find_first(const std::string& pattern, std::uint8_t attr_mask, FindState& st, FindData& out);
 int find_next(FindState& st, FindData& out);
 
+// One read of a DOS directory, for several finds over it (a list made of
+// several patterns reads the directory once, not once a pattern). FOLDER is
+// the DOS path of the directory, with or without a trailing separator, or a
+// drive alone ("C:"). Returns 0, kErrInvalidDrive or kErrPathNotFound.
+struct DirEntry {
+  std::string host;      // name on the host
+  std::string dos;       // the visible 8.3 name
+  unsigned char type;    // the directory's own word on the kind (DT_*), DT_UNKNOWN when it has none
+};
+struct DirListing {
+  std::string host_dir;
+  bool root = false;
+  std::vector<DirEntry> entries;  // sorted by host name; names folding together left out
+  // What find_first_listed read it for: the folder as given, and the result.
+  std::string folder;
+  int rc = kErrPathNotFound;
+  bool read = false;
+};
+int read_directory(const std::string& folder, DirListing& listing);
+
+// Find-first over a listing read before: the same matches, in the same order,
+// as find_first on the listing's folder and PATTERN (a last component).
+// kFindKindOnly: size and mtime are not wanted, so an entry whose kind the
+// directory gave is not stat()ed. kFindDirsExamined: the caller looks only at
+// directories; a file the directory named as one is still a match, in its
+// place, but nothing is asked of the system about it (its attributes are
+// kAttrArchive, plus kAttrHidden by its name; size and time 0).
+enum FindFlags : unsigned { kFindFull = 0, kFindKindOnly = 1, kFindDirsExamined = 2 };
+int find_first_in(const DirListing& listing, const std::string& pattern, std::uint8_t attr_mask, FindState& st,
+                  FindData& out, unsigned flags = kFindFull);
+// find_first on a full PATTERN through LISTING, which is read for the
+// pattern's folder unless it already holds that folder: several patterns of
+// one folder in a row read it once.
+int find_first_listed(const std::string& pattern, std::uint8_t attr_mask, DirListing& listing, FindState& st,
+                      FindData& out, unsigned flags = kFindFull);
+
 // -------------------------------------------------------------------- files
 
 // A DOS file. Text mode (the default) drops CR and stops at Ctrl-Z when

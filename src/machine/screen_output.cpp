@@ -18,6 +18,7 @@
 #include <csignal>
 #include <memory>
 
+#include "machine/console_internal.h"
 #include "machine/console_io.h"
 #include "machine/screen_render.h"
 
@@ -43,6 +44,7 @@ struct Host {
   bool no_answer = false;      // the terminal does not report its cursor
   long long last_draw_ms = 0;
   std::size_t pending = 0;
+  std::function<void(std::string_view)> stray;  // where keys read meanwhile go
 };
 
 // Never destroyed: the exit handlers that give the terminal back run after
@@ -183,6 +185,22 @@ void take_terminal(const std::function<void(std::string_view)>& stray, bool fres
   h.renderer->forget_contents();
 }
 
+// The line input asks the screen where its line starts instead of asking the
+// terminal: the model knows, and its lines are 80 columns wide whatever the
+// terminal's size.
+bool probe(int& column, int& width) {
+  Host& h = host();
+  if (!h.active) return false;
+  if (h.fresh || h.after_program) {
+    // Where the line starts is asked of the terminal once, for the screen.
+    take_terminal(h.stray, h.fresh);
+    h.fresh = h.after_program = false;
+  }
+  column = h.model.cursor_col() + 1;
+  width = screen::kCols;
+  return true;
+}
+
 }  // namespace
 
 bool active() {
@@ -190,7 +208,11 @@ bool active() {
   if (!h.asked) {
     h.asked = true;
     h.active = isatty(1) == 1;
-    if (h.active) h.renderer = std::make_unique<screen::Renderer>(utf8_output());
+    if (h.active) {
+      h.renderer = std::make_unique<screen::Renderer>(utf8_output());
+      // A probe a test set stays.
+      if (!detail::screen_probe()) detail::set_screen_probe(probe);
+    }
   }
   return h.active;
 }
@@ -241,6 +263,8 @@ void outside_program_ran() {
 }
 
 void set_trace(bool on) { g_trace = on; }
+
+void set_stray(std::function<void(std::string_view)> stray) { host().stray = std::move(stray); }
 
 void note_resize() { g_resized = 1; }
 bool resize_noted() { return g_resized != 0; }

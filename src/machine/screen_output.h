@@ -32,6 +32,10 @@ void hand_back(std::string& out);
 // the cursor and treats the rest of the terminal as unknown.
 void outside_program_ran();
 
+// Where keys typed while the terminal is asked for its cursor go, when the
+// asking is not done from feed() (the line input's probe of the screen).
+void set_stray(std::function<void(std::string_view)> stray);
+
 // Test hook (see console.cpp): what this file writes by itself is marked as
 // rendering.
 void set_trace(bool on);

@@ -2,7 +2,7 @@
 // kept in the state file so that all processes of the machine share them, as
 // DOS keeps them for the whole machine. Read on every query; every change is
 // written to a temporary file and renamed over the old one, so a reader never
-// sees half a file.
+// sees half a file; a "change" to what the file already says writes nothing.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,21 +72,48 @@ MachineState read_state() {
   return st;
 }
 
+namespace {
+
+// The file's text for ST.
+std::string state_text(const MachineState& st) {
+  std::string text = "# current drive and current directories of this machine\n";
+  text += "drive=";
+  text += static_cast<char>('A' + st.drive - 1);
+  text += '\n';
+  for (int i = 0; i < 26; ++i) {
+    if (st.dirs[i].empty()) continue;
+    text += static_cast<char>('A' + i);
+    text += '=';
+    text += st.dirs[i];
+    text += '\n';
+  }
+  return text;
+}
+
+// True when the state file holds TEXT already, byte for byte.
+bool state_file_holds(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::string have(text.size() + 1, '\0');
+  const std::size_t n = std::fread(have.data(), 1, have.size(), f);
+  std::fclose(f);
+  return n == text.size() && have.compare(0, n, text) == 0;
+}
+
+}  // namespace
+
 bool write_state(const MachineState& st) {
-  SignalHold hold;  // a hang-up must not leave the temporary file behind
   std::string path = state_path();
+  const std::string text = state_text(st);
+  // Most changes of drive or directory a batch makes change nothing (C:,
+  // CD\LSIC86 when already there): the file is left as it is, and a reader
+  // pays nothing for a write that said what it said before.
+  if (state_file_holds(path, text)) return true;
+  SignalHold hold;  // a hang-up must not leave the temporary file behind
   std::string tmp = path + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
-  std::fprintf(f, "# current drive and current directories of this machine\n");
-  std::fprintf(f, "drive=%c\n", 'A' + st.drive - 1);
-  for (int i = 0; i < 26; ++i) {
-    if (st.dirs[i].empty()) continue;
-    std::fputc('A' + i, f);
-    std::fputc('=', f);
-    std::fwrite(st.dirs[i].data(), 1, st.dirs[i].size(), f);
-    std::fputc('\n', f);
-  }
+  std::fwrite(text.data(), 1, text.size(), f);
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
   ok = std::fclose(f) == 0 && ok;
   if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;

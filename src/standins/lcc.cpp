@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,8 +129,8 @@ std::string without_extension(const std::string& path) {
 
 void say(const std::string& line) { std::fputs((standin::cut_sjis(line, standin::kMaxReportLine) + "\r\n").c_str(), stdout); }
 
-// The console runtime goes into every program linked, from a temporary
-// source removed again when LCC ends.
+// Without its built object, the console runtime goes into a program from a
+// temporary source removed again when LCC ends.
 class RuntimeSource {
  public:
   RuntimeSource() {
@@ -304,13 +305,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (output.empty()) output = dos_upper(standin::base_name(without_extension(inputs.front().path))) + ".EXE";
-  RuntimeSource runtime;
+  // The runtime's object as built with LCC; its source only when that
+  // object cannot serve.
+  const std::string runtime_object = standin::prebuilt_runtime(standin::own_dir(), cmd.front());
+  std::unique_ptr<RuntimeSource> runtime;
   bool c_mode = false;
-  if (!runtime.path().empty()) {
-    cmd.push_back("-x");
-    cmd.push_back("c");
-    cmd.push_back(runtime.path());
-    c_mode = true;
+  if (!runtime_object.empty()) {
+    cmd.push_back(runtime_object);
+  } else {
+    runtime = std::make_unique<RuntimeSource>();
+    if (!runtime->path().empty()) {
+      cmd.push_back("-x");
+      cmd.push_back("c");
+      cmd.push_back(runtime->path());
+      c_mode = true;
+    }
   }
   for (const auto& in : inputs) {
     bool is_c = in.kind == Kind::kC;

@@ -10,6 +10,12 @@
 // program's own text.
 #include "lcc_runtime.h"
 
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 namespace standin {
 
 const char* const kConsoleRuntimeSource = R"RUNTIME(
@@ -255,5 +261,44 @@ __attribute__((constructor)) static void lcc_console_start(void)
     atexit(lcc_console_end);
 }
 )RUNTIME";
+
+namespace {
+
+// Where NAME is found on PATH, symbolic links resolved ("" when nowhere):
+// the compiler's own file, whose time says when it last changed.
+std::string compiler_file(const std::string& name) {
+  if (name.find('/') != std::string::npos) {
+    char real[PATH_MAX];
+    return realpath(name.c_str(), real) ? real : "";
+  }
+  const char* path = std::getenv("PATH");
+  const char* p = (path && *path) ? path : "/usr/bin:/bin";
+  for (;;) {
+    const char* colon = std::strchr(p, ':');
+    const std::size_t len = colon ? static_cast<std::size_t>(colon - p) : std::strlen(p);
+    std::string full = (len ? std::string(p, len) : std::string(".")) + "/" + name;
+    char real[PATH_MAX];
+    struct stat st;
+    if (stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && realpath(full.c_str(), real)) return real;
+    if (!colon) return "";
+    p = colon + 1;
+  }
+}
+
+}  // namespace
+
+std::string prebuilt_runtime(const std::string& dir, const std::string& compiler) {
+  if (dir.empty()) return "";
+  const std::string object = dir + "/" + kConsoleRuntimeObject;
+  struct stat obj;
+  if (stat(object.c_str(), &obj) != 0 || !S_ISREG(obj.st_mode) || obj.st_size == 0) return "";
+  const std::string cc = compiler_file(compiler);
+  struct stat tool;
+  if (cc.empty() || stat(cc.c_str(), &tool) != 0) return "";
+  if (obj.st_mtim.tv_sec < tool.st_mtim.tv_sec ||
+      (obj.st_mtim.tv_sec == tool.st_mtim.tv_sec && obj.st_mtim.tv_nsec < tool.st_mtim.tv_nsec))
+    return "";
+  return object;
+}
 
 }  // namespace standin

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "machine/console_io.h"
+#include "machine/line_input.h"
 
 namespace vcom {
 
@@ -15,16 +16,31 @@ bool keyboard_is_terminal() { return ::isatty(0) == 1; }
 namespace {
 
 volatile sig_atomic_t g_interrupted = 0;
+bool g_catching = false;
 
 void on_interrupt(int) { g_interrupted = 1; }
+
+// The console puts its own handlers in place when it first takes the
+// terminal; the prompt's are put back over them, or a Ctrl-C in the next
+// batch would end the command processor instead of the batch.
+void keep_catching() {
+  if (g_catching) catch_interrupts();
+}
+
+// The lines typed at the prompt, for Up/Down.
+dos::con::LineHistory& prompt_history() {
+  static dos::con::LineHistory h;
+  return h;
+}
 
 }  // namespace
 
 void catch_interrupts() {
+  g_catching = true;
   struct sigaction sa {};
   sa.sa_handler = on_interrupt;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a pending read returns, so the line is abandoned
+  sa.sa_flags = 0;  // no SA_RESTART: a pending read returns
   sigaction(SIGINT, &sa, nullptr);
 }
 
@@ -34,6 +50,7 @@ void clear_interrupt() { g_interrupted = 0; }
 int console_key() {
   dos::con::flush();
   dos::con::init();
+  keep_catching();
   int k = dos::con::read_byte();
   if (k == 0) (void)dos::con::read_byte(50);  // the scan code of an extended key
   dos::con::suspend();  // back to cooked mode without touching the cursor
@@ -42,39 +59,16 @@ int console_key() {
 
 namespace {
 
-// Typed UTF-8 takes up to 3 bytes where CP932 takes 2: the raw line may be
-// this many times the line's capacity before it is known to be too long.
+// A piped line is read as it comes; this many raw bytes may stand for one of
+// the line's capacity before it is known to be too long.
 constexpr std::size_t kRawBytesPerByte = 4;
 
-// Next byte of a cooked-mode terminal line, -2 at end of input, -3 when
-// Ctrl-C abandoned the line.
-int tty_byte() {
-  unsigned char c;
-  for (;;) {
-    ssize_t n = ::read(0, &c, 1);
-    if (n == 1) return c;
-    if (n == 0) return -2;
-    if (errno != EINTR) return -2;
-    if (interrupt_pending()) return -3;
-  }
-}
-
-}  // namespace
-
-bool console_line(std::string& line, std::size_t max, bool& too_long) {
-  line.clear();
-  too_long = false;
-  dos::con::flush();
-  bool tty = keyboard_is_terminal();
+bool piped_line(std::string& line, std::size_t max, bool& too_long) {
   std::string raw;
   bool any = false;
   for (;;) {
-    int c = tty ? tty_byte() : dos::con::read_byte();
+    int c = dos::con::read_byte();
     if (c == -1) continue;
-    if (c == -3) {
-      line.clear();
-      return true;  // an empty line: the prompt comes again
-    }
     if (c == -2) {
       if (!any) return false;
       break;
@@ -85,18 +79,33 @@ bool console_line(std::string& line, std::size_t max, bool& too_long) {
     if (raw.size() < max * kRawBytesPerByte) raw.push_back(static_cast<char>(c));
     else too_long = true;
   }
-  if (tty && dos::con::utf8_output()) {
-    // Typed text reaches programs in CP932, as the rest of the console gives it.
-    dos::con::KeyTranslator tr(true);
-    line = tr.feed(raw);
-    line += tr.flush_escape();
-  } else {
-    line = raw;
-  }
+  line = raw;
   if (line.size() > max) {
     line.resize(max);
     too_long = true;
   }
+  return true;
+}
+
+}  // namespace
+
+bool console_line(std::string& line, std::size_t max, bool& too_long, bool prompt) {
+  line.clear();
+  too_long = false;
+  dos::con::flush();
+  if (!keyboard_is_terminal()) return piped_line(line, max, too_long);
+  // Raw keys, edited and echoed by the machine's line input. The signal keys
+  // are off meanwhile: Ctrl-C abandons the line, Ctrl-\ is a key like any
+  // other the line has no use for.
+  dos::con::init();
+  keep_catching();
+  dos::con::LineResult r = dos::con::input_line(max, prompt ? &prompt_history() : nullptr);
+  dos::con::suspend();
+  if (r.end == dos::con::LineEnd::kEndOfInput && !r.any_key) return false;
+  line = r.text;
+  // A key that did not fit: what is shown is not all that was typed (a
+  // pasted line, say), so the line is refused rather than run cut.
+  too_long = r.refused;
   return true;
 }
 

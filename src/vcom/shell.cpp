@@ -68,7 +68,7 @@ bool Io::read_answer(std::string& answer) const {
   answer.clear();
   if (in_fd < 0) {
     bool too_long = false;
-    if (!console_line(answer, kMaxLine, too_long)) return false;
+    if (!console_line(answer, kMaxLine, too_long, false)) return false;
     if (!keyboard_is_terminal()) line(answer);
     return true;
   }

@@ -43,8 +43,9 @@ void too_large(long capacity) {
   vorn::get_key();
 }
 
-// Fills the store; true when it stopped because the store is full.
-bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
+// Fills the store until it holds LIMIT pieces (LIMIT at most the capacity)
+// or the text ends.
+LoadStop fill(LineStore& store, PieceReader& reader, long limit, volatile long& count) {
   char* const block = store.block;
   const long capacity = store.capacity;
   long n = count;
@@ -52,7 +53,8 @@ bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
   for (;;) {
     // Checked before every read, so a file of exactly the capacity is told
     // too large as well.
-    if (n >= capacity) return true;
+    if (n >= capacity) return LoadStop::kFull;
+    if (n >= limit) return LoadStop::kLimit;
     const std::size_t offset = static_cast<std::size_t>(n) * kSlotSize;
     // Ready at least up to the end of this slot, which may lie in the next
     // chunk.
@@ -64,7 +66,7 @@ bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
     char* slot = block + offset;
     // Most pieces go in bulk, up to the end of the pages made ready.
     const long ready = static_cast<long>((populated - offset) / kSlotSize);
-    const long room_left = capacity - n;
+    const long room_left = limit - n;
     const long took = reader.take_pieces(slot, ready < room_left ? ready : room_left, count);
     if (took > 0) {
       n += took;
@@ -72,7 +74,7 @@ bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
     }
     const char* piece;
     std::size_t length, room;
-    if (!reader.next(piece, length, room)) return false;
+    if (!reader.next(piece, length, room)) return LoadStop::kEnded;
     // A whole slot's worth in one fixed-size copy where the source allows:
     // no length-dependent copy loop per piece.
     if (room >= kSlotSize - 1)
@@ -86,21 +88,43 @@ bool fill(LineStore& store, PieceReader& reader, volatile long& count) {
 
 }  // namespace
 
-void load(LineStore& store, PieceReader& reader) {
-  volatile long count = 0;
-  volatile bool full = false;
+LoadStop load_until(LineStore& store, PieceReader& reader, long limit) {
+  if (limit > store.capacity) limit = store.capacity;
+  volatile long count = store.line_count;
+  volatile LoadStop stop = LoadStop::kEnded;
   if (reader.mapped()) {
     struct sigaction action = {}, previous = {};
     action.sa_handler = on_bus_error;
     sigemptyset(&action.sa_mask);
     sigaction(SIGBUS, &action, &previous);
-    if (sigsetjmp(g_cut_short, 1) == 0) full = fill(store, reader, count);
+    if (sigsetjmp(g_cut_short, 1) == 0) {
+      stop = fill(store, reader, limit, count);
+    } else {
+      reader.stop();
+      stop = LoadStop::kEnded;
+    }
     sigaction(SIGBUS, &previous, nullptr);
   } else {
-    full = fill(store, reader, count);
+    stop = fill(store, reader, limit, count);
   }
   store.line_count = count;
-  if (full) too_large(store.capacity);
+  return stop;
+}
+
+bool fewer_pieces_than(PieceReader& reader, long limit) {
+  if (!reader.mapped()) return reader.fewer_pieces_than(limit);
+  volatile bool fewer = false;
+  struct sigaction action = {}, previous = {};
+  action.sa_handler = on_bus_error;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, &previous);
+  if (sigsetjmp(g_cut_short, 1) == 0) fewer = reader.fewer_pieces_than(limit);
+  sigaction(SIGBUS, &previous, nullptr);
+  return fewer;
+}
+
+void load(LineStore& store, PieceReader& reader) {
+  if (load_until(store, reader, store.capacity) == LoadStop::kFull) too_large(store.capacity);
 }
 
 }  // namespace dirozo

@@ -42,13 +42,26 @@ int main(int argc, char** argv) {
 
   dos::con::init();
   if (!options.dosv) vorn::out("\n\x1b[>1h\n\x1b[>5h");
+  bool first_page_drawn = false;
   {
     dirozo::PieceReader reader(fd);
+    // The first page goes up as soon as its pieces are stored, and the rest
+    // is loaded behind it before the first key is read; but only when the
+    // file cannot turn out too large for the store, whose message must come
+    // before any page. (The screen is the same either way; only sooner.)
+    const long page = dirozo::page_height(options.dosv);
+    if (page < store.capacity && dirozo::fewer_pieces_than(reader, store.capacity)) {
+      if (dirozo::load_until(store, reader, page) == dirozo::LoadStop::kLimit) {
+        dirozo::draw_first_page(store, options.dosv);
+        vorn::flush_out();
+        first_page_drawn = true;
+      }
+    }
     dirozo::load(store, reader);
   }
   ::close(fd);
 
-  dirozo::view(store, options.dosv);
+  dirozo::view(store, options.dosv, first_page_drawn);
 
   dirozo::release_store(store);
   if (!options.dosv) vorn::out("\n\x1b[>1l\n\x1b[>5l");

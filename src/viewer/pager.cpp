@@ -1,5 +1,7 @@
 // Viewing: the first page, then one line of scrolling per key through the
 // terminal's insert-line and delete-line, so that a key redraws one row.
+// The page keys (next and previous page, first page, last page) draw whole
+// pages instead.
 #include <cstring>
 #include <string>
 
@@ -10,11 +12,14 @@ namespace dirozo {
 
 namespace {
 
+// NUL and the End key's scan code (the DOS/V keyboard's End).
+constexpr vorn::KeyCode kKeyEnd = 0x24F;
+
 struct Pager {
   const LineStore& store;
-  const std::string status;
-  long height;      // rows of the window (the page, or fewer pieces)
-  long next_line;   // the piece just below the window
+  std::string status;  // made once the store is complete
+  long height;         // rows of the window (the page, or fewer pieces)
+  long next_line;      // the piece just below the window
 
   // Piece i, where the status line is the piece after the last one.
   void print(long i) const {
@@ -52,12 +57,32 @@ struct Pager {
     print(next_line);
     ++next_line;
   }
+
+  // The page keys. The window's top runs from the first piece to the one
+  // that puts the status line on the window's last row, as far as the
+  // scroll keys reach; a key that cannot move the window draws nothing.
+  long top() const { return next_line - height; }
+  long last_top() const { return store.line_count + 1 - height; }
+  void page_to(long new_top) {
+    if (height == 0) return;
+    if (new_top > last_top()) new_top = last_top();
+    if (new_top < 0) new_top = 0;
+    if (new_top != top()) draw_page(new_top);
+  }
 };
+
+long initial_height(const LineStore& store, bool dosv) {
+  const long page = page_height(dosv);
+  return store.line_count < page ? store.line_count : page;
+}
 
 bool is_end_key(vorn::KeyCode k) {
   return k == 'q' || k == 'Q' || k == vorn::kKeyCtrlC || k == vorn::kKey98Home || k == 'n' || k == 'N' ||
          k == vorn::kKeyReturn;
 }
+
+bool is_next_page_key(vorn::KeyCode k) { return k == ' ' || k == vorn::kKeyPageDown || k == vorn::kKeyEscNextPage; }
+bool is_previous_page_key(vorn::KeyCode k) { return k == vorn::kKeyPageUp || k == vorn::kKeyEscPrevPage; }
 
 }  // namespace
 
@@ -68,10 +93,19 @@ std::string status_line(long line_count) {
   return s;
 }
 
-void view(const LineStore& store, bool dosv) {
-  const long page = dosv ? kPageHeightDosV : kPageHeight98;
-  Pager pager{store, status_line(store.line_count), store.line_count < page ? store.line_count : page, 0};
+void draw_first_page(const LineStore& store, bool dosv) {
+  // The store holds a page or more: the window is a full page and the
+  // status line is not on it, so the final count changes nothing drawn.
+  Pager pager{store, std::string(), initial_height(store, dosv), 0};
   pager.draw_page(0);
+}
+
+void view(const LineStore& store, bool dosv, bool first_page_drawn) {
+  Pager pager{store, status_line(store.line_count), initial_height(store, dosv), 0};
+  if (first_page_drawn)
+    pager.next_line = pager.height;  // as draw_page(0) leaves it for a full page
+  else
+    pager.draw_page(0);
   for (;;) {
     const vorn::KeyCode key = vorn::get_key();
     if (is_end_key(key)) return;
@@ -81,6 +115,14 @@ void view(const LineStore& store, bool dosv) {
       if (pager.height > 1 && pager.next_line - pager.height > 0) pager.scroll_up();
     } else if (vorn::is_down_key(key)) {
       if (pager.next_line <= store.line_count) pager.scroll_down();
+    } else if (is_next_page_key(key)) {
+      pager.page_to(pager.top() + pager.height);
+    } else if (is_previous_page_key(key)) {
+      pager.page_to(pager.top() - pager.height);
+    } else if (key == vorn::kKeyHome) {
+      pager.page_to(0);
+    } else if (key == kKeyEnd) {
+      pager.page_to(pager.last_top());
     }
   }
 }

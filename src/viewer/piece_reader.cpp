@@ -1,8 +1,11 @@
 // Reading the file as DOS text and cutting it into pieces. Loading a large
-// file is what the user waits for before the first page, so the text is
-// taken in windows of a megabyte: a window holding no CR, NUL or Ctrl-Z is
-// cut where it lies (in the mapping of the file), any other is first copied
-// with the text rules applied.
+// file is what the user waits for, so the text is cut where it lies: a
+// regular file is mapped a window of a megabyte at a time, anything else is
+// read in blocks of that size, and no pass over the text precedes the
+// cutting. The pieces that need the text rules (a NUL, a Ctrl-Z, a CR other
+// than that of a CR LF line end) are found by the same compares that cut
+// the others; at the first of them the rest of its window is copied once
+// with the rules applied.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,76 +25,7 @@ namespace dirozo {
 
 namespace {
 constexpr std::size_t kWindow = 1 << 20;
-// Room behind a window in the buffer, so that a slot-sized copy from the
-// last piece never reads outside it.
-constexpr std::size_t kBufferSize = kWindow + kSlotSize;
 constexpr char kCtrlZ = 0x1A;
-
-// True when P[0..N) holds no CR, NUL or Ctrl-Z: the text rules change nothing.
-bool plain_text(const char* p, std::size_t n) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i eof = _mm_set1_epi8(kCtrlZ);
-  for (; i + 64 <= n; i += 64) {
-    __m128i hit = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-      hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, cr),
-                                           _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof))));
-    }
-    if (_mm_movemask_epi8(hit)) return false;
-  }
-#endif
-  for (; i < n; ++i)
-    if (p[i] == '\r' || p[i] == '\0' || p[i] == kCtrlZ) return false;
-  return true;
-}
-
-enum class Window { kPlain, kCrLf, kOther };
-
-// What the text rules would change in P[0..N): nothing (no CR, NUL or
-// Ctrl-Z), only the CR of CR LF pairs, or more.
-Window classify(const char* p, std::size_t n) {
-  std::size_t i = 0;
-  bool any_cr = false;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i eof = _mm_set1_epi8(kCtrlZ);
-  unsigned long long cr_before = 0;  // a CR in the last byte of the block before
-  for (; i + 64 <= n; i += 64) {
-    unsigned long long crs = 0, lfs = 0;
-    __m128i bad = _mm_setzero_si128();
-    for (int k = 0; k < 4; ++k) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
-      bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof)));
-      crs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * k);
-      lfs |= static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * k);
-    }
-    if (_mm_movemask_epi8(bad)) return Window::kOther;
-    // Every CR must have a LF right behind it.
-    const unsigned long long followed = (lfs >> 1) | (1ull << 63);
-    // (The top bit's line feed is the next block's first byte.)
-    if ((crs & ~followed) != 0) return Window::kOther;
-    if (cr_before && !(lfs & 1)) return Window::kOther;
-    cr_before = crs >> 63;
-    any_cr = any_cr || crs != 0;
-  }
-  if (cr_before && (i >= n || p[i] != '\n')) return Window::kOther;
-#endif
-  for (; i < n; ++i) {
-    const char c = p[i];
-    if (c == '\0' || c == kCtrlZ) return Window::kOther;
-    if (c == '\r') {
-      if (i + 1 >= n || p[i + 1] != '\n') return Window::kOther;
-      any_cr = true;
-    }
-  }
-  return any_cr ? Window::kCrLf : Window::kPlain;
-}
 
 // Copies SRC[0..N) to DST (which may be SRC) with the text rules applied;
 // returns the length of the result. ENDED is set when a Ctrl-Z ends it.
@@ -120,32 +54,9 @@ std::size_t apply_text_rules(const char* src, std::size_t n, char* dst, bool& en
   return static_cast<std::size_t>(w - dst);
 }
 
-// The first line feed in P[0..LIMIT), where READABLE bytes from P may be
-// read (READABLE >= LIMIT). Pieces are short: a few vector compares find it
-// without the call and set-up of a general search.
-const char* find_lf(const char* p, std::size_t limit, std::size_t readable) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  std::size_t off = 0;
-  for (; off < limit && off + 16 <= readable; off += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + off));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-    if (mask) {
-      const std::size_t at = off + static_cast<std::size_t>(__builtin_ctz(mask));
-      return at < limit ? p + at : nullptr;
-    }
-  }
-  if (off >= limit) return nullptr;
-  return static_cast<const char*>(std::memchr(p + off, '\n', limit - off));
-#else
-  (void)readable;
-  return static_cast<const char*>(std::memchr(p, '\n', limit));
-#endif
-}
-
 }  // namespace
 
-PieceReader::PieceReader(int fd) : fd_(fd), buffer_(static_cast<char*>(std::malloc(kBufferSize))) {
+PieceReader::PieceReader(int fd) : fd_(fd), buffer_(static_cast<char*>(std::malloc(kWindow))) {
   if (!buffer_) throw std::bad_alloc();
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -165,7 +76,13 @@ void PieceReader::unmap() {
   map_len_ = 0;
 }
 
-// Makes the next stretch of clean text the view; false at the end.
+void PieceReader::stop() {
+  at_end_ = true;
+  pos_ = end_ = nullptr;
+  carry_len_ = 0;
+}
+
+// Makes the next stretch of the file's bytes the view; false at the end.
 bool PieceReader::next_view() {
   for (;;) {
     if (at_end_) return false;
@@ -189,106 +106,113 @@ bool PieceReader::next_view() {
       map_ = static_cast<char*>(m);
       map_len_ = n;
       file_pos_ += n;
-      // Most windows are plain; the cheaper test first.
-      const Window kind = plain_text(map_, n) ? Window::kPlain : classify(map_, n);
-      if (kind != Window::kOther) {
-        pos_ = map_;
-        end_ = map_ + n;
-        view_room_ = 0;
-        view_crlf_ = kind == Window::kCrLf;
-      } else {
-        view_crlf_ = false;
-        pos_ = buffer_;
-        end_ = buffer_ + apply_text_rules(map_, n, buffer_, at_end_);
-        view_room_ = kBufferSize - static_cast<std::size_t>(end_ - buffer_);
-      }
-    } else {
-      std::size_t got = 0;
-      while (got < kWindow) {
-        const ssize_t n = ::read(fd_, buffer_ + got, kWindow - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-        // A pipe gives what it has: cut that rather than wait for a full window.
-        break;
-      }
-      if (got == 0) {
-        // End of file; a read error ends the text as well (what was read
-        // is shown).
-        at_end_ = true;
-        return false;
-      }
-      pos_ = buffer_;
-      end_ = buffer_ + apply_text_rules(buffer_, got, buffer_, at_end_);
-      view_room_ = kBufferSize - static_cast<std::size_t>(end_ - buffer_);
-      view_crlf_ = false;
+      pos_ = map_;
+      end_ = map_ + n;
+      view_clean_ = needs_rules_ = false;
+      return true;
     }
-    // A window of nothing but CR bytes leaves no text: take the next one.
-    if (end_ > pos_) return true;
+    ssize_t n;
+    do n = ::read(fd_, buffer_, kWindow);
+    while (n < 0 && errno == EINTR);
+    // A pipe gives what it has: that is cut rather than waiting for a full
+    // block. End of file, or a read error, ends the text (what was read is
+    // shown).
+    if (n <= 0) {
+      at_end_ = true;
+      return false;
+    }
+    pos_ = buffer_;
+    end_ = buffer_ + n;
+    view_clean_ = needs_rules_ = false;
+    return true;
   }
 }
 
 long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
 #if defined(__SSE2__)
   // Each piece is found and copied with the same five 16-byte loads: the 80
-  // bytes from its start go into the slot whole (a slot has 81), the line
-  // feeds among the first 79 give its length, and a NUL ends it there.
+  // bytes from its start go into the slot whole (a slot has 81); the line
+  // feeds among them give its length, and the bytes the text rules act on
+  // (CR, NUL, Ctrl-Z) are marked by the same pass. A piece holding one of
+  // those, other than the CR of its CR LF end, is left to next().
   constexpr std::size_t kSpan = kSlotSize - 1;
-  if (carry_len_ > 0) return 0;
   const __m128i lf = _mm_set1_epi8('\n');
-  const bool crlf = view_crlf_;
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i nul = _mm_setzero_si128();
+  const __m128i eof = _mm_set1_epi8(kCtrlZ);
   const char* p = pos_;
   const char* const stop = end_;
   long n = 0;
+  const auto mask_of = [](__m128i m) {
+    return static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+  };
+  const auto special = [&](__m128i v) {
+    return _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof)));
+  };
   while (n < max && static_cast<std::size_t>(stop - p) >= kSpan) {
     const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
     const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
     const __m128i v4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 64));
+    // Bytes 0 to 63 in one word, 64 to 79 in another.
+    const unsigned long long lf_low = mask_of(_mm_cmpeq_epi8(v0, lf)) | mask_of(_mm_cmpeq_epi8(v1, lf)) << 16 |
+                                      mask_of(_mm_cmpeq_epi8(v2, lf)) << 32 | mask_of(_mm_cmpeq_epi8(v3, lf)) << 48;
+    const unsigned lf_high = static_cast<unsigned>(mask_of(_mm_cmpeq_epi8(v4, lf)));
+    const unsigned long long sp_low = mask_of(special(v0)) | mask_of(special(v1)) << 16 |
+                                      mask_of(special(v2)) << 32 | mask_of(special(v3)) << 48;
+    const unsigned sp_high = static_cast<unsigned>(mask_of(special(v4)));
+    // J: the first line feed among the 80 bytes, 80 when there is none.
+    const std::size_t j = lf_low ? static_cast<std::size_t>(__builtin_ctzll(lf_low))
+                          : lf_high ? 64 + static_cast<std::size_t>(__builtin_ctz(lf_high))
+                                    : kSpan;
+    // The marked bytes before position END (END <= 80).
+    const auto marked_before = [&](std::size_t end, unsigned long long& low, unsigned& high) {
+      low = end >= 64 ? sp_low : sp_low & ((1ull << end) - 1);
+      high = end <= 64 ? 0u : sp_high & ((1u << (end - 64)) - 1);
+    };
+    std::size_t length;  // of the piece stored
+    std::size_t used;    // bytes of the file it takes
+    bool crlf = false;   // ends in a CR LF whose CR is dropped
+    unsigned long long low;
+    unsigned high;
+    if (j < kPieceMax) {
+      // A line feed ends the piece; the only marked byte allowed before it
+      // is a CR right in front of it.
+      marked_before(j, low, high);
+      if (low == 0 && high == 0) {
+        length = used = j + 1;
+      } else if (j >= 1 && p[j - 1] == '\r' &&
+                 (j - 1 < 64 ? low == 1ull << (j - 1) && high == 0 : low == 0 && high == 1u << (j - 65))) {
+        length = j;
+        used = j + 1;
+        crlf = true;
+      } else {
+        needs_rules_ = true;
+        break;
+      }
+    } else {
+      // 79 bytes with no line feed among them fill a piece; a line feed at
+      // byte 79 still ends it when a CR stands before it (78 characters,
+      // CR, LF).
+      marked_before(kPieceMax, low, high);
+      if (low == 0 && high == 0) {
+        length = used = kPieceMax;
+      } else if (j == kPieceMax && p[kPieceMax - 1] == '\r' && low == 0 && high == 1u << (kPieceMax - 1 - 64)) {
+        length = kPieceMax;
+        used = kSpan;
+        crlf = true;
+      } else {
+        needs_rules_ = true;
+        break;
+      }
+    }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot), v0);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 16), v1);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 32), v2);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 48), v3);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + 64), v4);
-    const unsigned long long low =
-        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v0, lf)))) |
-        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v1, lf)))) << 16 |
-        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v2, lf)))) << 32 |
-        static_cast<unsigned long long>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v3, lf)))) << 48;
-    std::size_t length;
-    std::size_t used;  // bytes of the view the piece took
-    if (low) {
-      length = static_cast<std::size_t>(__builtin_ctzll(low)) + 1;
-      used = length;
-      if (crlf && length >= 2 && p[length - 2] == '\r') {
-        // CR LF: the line feed takes the CR's place.
-        --length;
-        slot[length - 1] = '\n';
-      }
-    } else {
-      // Bytes 64 to 79: a line feed at 79 still ends this piece when a CR
-      // stands before it (78 characters, CR, LF).
-      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v4, lf)));
-      const unsigned within = high & 0x7FFFu;
-      if (within) {
-        length = 64 + static_cast<std::size_t>(__builtin_ctz(within)) + 1;
-        used = length;
-        if (crlf && p[length - 2] == '\r') {
-          --length;
-          slot[length - 1] = '\n';
-        }
-      } else if (crlf && (high & 0x8000u) && p[78] == '\r') {
-        length = kPieceMax;
-        used = kSpan;
-        slot[length - 1] = '\n';
-      } else {
-        // No CR can stand in the first 79 bytes here: a CR is always
-        // followed by a line feed in this view.
-        length = kPieceMax;
-        used = kPieceMax;
-      }
-    }
+    if (crlf) slot[length - 1] = '\n';  // the line feed takes the CR's place
     slot[length] = '\0';
     p += used;
     slot += kSlotSize;
@@ -305,92 +229,120 @@ long PieceReader::take_pieces(char* slot, long max, volatile long& count) {
 #endif
 }
 
-// Cuts from a view that still holds its CR LF pairs into the carry buffer,
-// dropping each CR; true when a piece is complete there. In such a view a
-// CR always has its line feed right behind it, also at the view's end.
-bool PieceReader::cut_raw_into_carry() {
-  const std::size_t want = kPieceMax - carry_len_;
-  const std::size_t have = static_cast<std::size_t>(end_ - pos_);
-  const std::size_t limit = have < want + 1 ? have : want + 1;
-  const char* lf = static_cast<const char*>(std::memchr(pos_, '\n', limit));
-  if (lf) {
-    const std::size_t j = static_cast<std::size_t>(lf - pos_);
-    const bool cr = j >= 1 && pos_[j - 1] == '\r';
-    if (j + 1 - (cr ? 1 : 0) <= want) {
-      const std::size_t text = j - (cr ? 1 : 0);
-      std::memcpy(carry_ + carry_len_, pos_, text);
-      carry_len_ += text;
-      carry_[carry_len_++] = '\n';
-      pos_ += j + 1;
-      return true;
-    }
-    // The line feed is one byte too far: the piece is full before it.
-    std::memcpy(carry_ + carry_len_, pos_, want);
-    carry_len_ += want;
-    pos_ += want;
-    return true;
-  }
-  const std::size_t take = have < want ? have : want;
-  std::memcpy(carry_ + carry_len_, pos_, take);
-  carry_len_ += take;
-  pos_ += take;
-  return carry_len_ == kPieceMax;
+// The rest of the view with the text rules applied, in the buffer, once the
+// bulk cut has met a piece that needs them: such a view mostly has more (a
+// binary file, CR line ends without LF), and the bulk cut goes on over the
+// clean text.
+void PieceReader::clean_view() {
+  bool ended = false;
+  const std::size_t n = static_cast<std::size_t>(end_ - pos_);
+  // A block read lies in the buffer already: cleaned where it is.
+  const std::size_t kept = apply_text_rules(pos_, n, buffer_, ended);
+  pos_ = buffer_;
+  end_ = buffer_ + kept;
+  view_clean_ = true;
+  needs_rules_ = false;
+  if (ended) at_end_ = true;
 }
 
+// One piece by the text rules, a byte at a time, across the end of a view
+// when it must: a CR is dropped, a NUL stored as a blank, a Ctrl-Z ends the
+// text. When the bulk cut stopped at a piece the rules change, the rest of
+// the view is first made clean text.
 bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& room) {
   for (;;) {
-    if (view_crlf_ && pos_ < end_) {
-      if (cut_raw_into_carry()) {
-        piece = carry_;
-        length = carry_len_;
-        room = sizeof carry_;
-        carry_len_ = 0;
-        return true;
-      }
-      continue;
-    }
-    const std::size_t avail = static_cast<std::size_t>(end_ - pos_);
-    if (avail == 0) {
-      if (next_view()) continue;
+    if (pos_ == end_ && !next_view()) {
       if (carry_len_ == 0) return false;
-      // The text ends inside a piece.
-      piece = carry_;
-      length = room = carry_len_;
-      carry_len_ = 0;
-      return true;
+      break;  // the text ends inside a piece
     }
-    if (carry_len_ > 0) {
-      // Finish the piece begun at the end of the last view.
-      const std::size_t want = kPieceMax - carry_len_;
-      const std::size_t limit = avail < want ? avail : want;
-      const void* lf = std::memchr(pos_, '\n', limit);
-      const std::size_t take = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - pos_) + 1 : limit;
-      std::memcpy(carry_ + carry_len_, pos_, take);
-      carry_len_ += take;
-      pos_ += take;
-      if (lf || carry_len_ == kPieceMax) {
-        piece = carry_;
-        length = carry_len_;
-        room = sizeof carry_;
-        carry_len_ = 0;
-        return true;
+    if (needs_rules_ && !view_clean_) {
+      clean_view();
+      if (pos_ == end_) continue;  // nothing left of it (CR bytes, a Ctrl-Z)
+    }
+    bool done = false;
+    while (pos_ < end_) {
+      char c = *pos_++;
+      if (c == '\r') continue;
+      if (c == kCtrlZ) {
+        at_end_ = true;
+        pos_ = end_;
+        break;
       }
-      continue;
+      if (c == '\0') c = ' ';
+      carry_[carry_len_++] = c;
+      if (c == '\n' || carry_len_ == kPieceMax) {
+        done = true;
+        break;
+      }
     }
-    const std::size_t limit = avail < kPieceMax ? avail : kPieceMax;
-    const char* lf = find_lf(pos_, limit, avail + view_room_);
-    if (lf || avail >= kPieceMax) {
-      piece = pos_;
-      length = lf ? static_cast<std::size_t>(lf - pos_) + 1 : kPieceMax;
-      room = avail + view_room_;
-      pos_ += length;
-      return true;
+    if (done) break;
+    if (at_end_ && pos_ == end_) {
+      if (carry_len_ == 0) return false;
+      break;
     }
-    // The view ends inside a piece.
-    std::memcpy(carry_, pos_, avail);
-    carry_len_ = avail;
-    pos_ = end_;
   }
+  piece = carry_;
+  length = carry_len_;
+  room = sizeof carry_;
+  carry_len_ = 0;
+  return true;
+}
+
+// An upper bound of the pieces of the text that, when it can be told from
+// the file at hand, is below LIMIT. The text has no more pieces than bytes;
+// nor more than its line feeds K, plus one, plus (bytes − K) / 79: each line
+// of c characters and a line feed makes floor(c / 79) + 1 pieces. Dropped CR
+// bytes and a Ctrl-Z only make it fewer. The line feeds are counted until
+// the bound, with every byte still unread taken for a line feed, is below
+// LIMIT.
+bool PieceReader::fewer_pieces_than(long limit) {
+  if (!mappable_ || limit <= 0) return false;
+  const unsigned long long total = file_size_;
+  const unsigned long long want = static_cast<unsigned long long>(limit);
+  const auto bound = [&](unsigned long long lfs) { return lfs + 1 + (total - lfs) / kPieceMax; };
+  if (total < want) return true;
+  // Counted in mapped windows, as the load reads them. The window is the
+  // reader's own, so that one left behind by a fault (a file cut short while
+  // counting) is unmapped with the next.
+  unsigned long long lfs = 0;
+  std::size_t pos = 0;
+  constexpr std::size_t kCountWindow = 4u << 20;
+  while (pos < file_size_) {
+    unmap();
+    const std::size_t n = file_size_ - pos < kCountWindow ? file_size_ - pos : kCountWindow;
+    void* m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, static_cast<off_t>(pos));
+    if (m == MAP_FAILED) return false;
+    map_ = static_cast<char*>(m);
+    map_len_ = n;
+    lfs += count_line_feeds(map_, n);
+    pos += n;
+    if (bound(lfs + (file_size_ - pos)) < want) break;
+  }
+  unmap();
+  return bound(lfs + (file_size_ - pos)) < want;
+}
+
+std::size_t count_line_feeds(const char* p, std::size_t n) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (i + 16 <= n) {
+    // Up to 255 blocks of 16 bytes summed bytewise before the sums overflow.
+    __m128i sums = _mm_setzero_si128();
+    std::size_t blocks = (n - i) / 16;
+    if (blocks > 255) blocks = 255;
+    for (std::size_t b = 0; b < blocks; ++b, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      sums = _mm_sub_epi8(sums, _mm_cmpeq_epi8(v, lf));
+    }
+    const __m128i wide = _mm_sad_epu8(sums, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(wide)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+  }
+#endif
+  for (; i < n; ++i) count += p[i] == '\n';
+  return count;
 }
 
 }  // namespace dirozo

@@ -1,6 +1,8 @@
 // DIROZO, the text viewer: the pieces it is made of. The whole file is
-// loaded into a line store of fixed 81-byte slots before the first page is
-// drawn, so that scrolling reaches any piece by index.
+// loaded into a line store of fixed 81-byte slots before the first key is
+// read, so that scrolling reaches any piece by index; the first page is
+// drawn as soon as its pieces are stored when the file cannot turn out too
+// large for the store.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +48,7 @@ void release_store(LineStore& store);
 // is mapped and its text used where it lies, anything else is read in large
 // blocks. CR bytes are dropped, a Ctrl-Z ends the text, and a NUL byte is
 // stored as a blank so that the piece stays one string and keeps its line
-// feed. Stretches that hold none of those bytes are used without a copy.
+// feed.
 class PieceReader {
  public:
   explicit PieceReader(int fd);
@@ -55,7 +57,7 @@ class PieceReader {
   PieceReader& operator=(const PieceReader&) = delete;
   // The next piece (valid until the next call); false at the end of the
   // text. ROOM is how many bytes from PIECE may be read (at least LENGTH,
-  // at least kSlotSize - 1 except near the end of a mapped file).
+  // at least kSlotSize - 1).
   bool next(const char*& piece, std::size_t& length, std::size_t& room);
   bool next(const char*& piece, std::size_t& length) {
     std::size_t room;
@@ -64,12 +66,21 @@ class PieceReader {
   // Cuts whole pieces from the text at hand straight into the slots from
   // SLOT on (kSlotSize apart), at most MAX of them, and returns how many;
   // COUNT goes up with every piece stored, so that it is right even when a
-  // fault ends the load midway. It leaves what needs more care (the end of
-  // a window, a piece carried over) to next(), and may return 0.
+  // fault ends the load midway. It leaves what needs more care (a piece
+  // the text rules change, the end of a window) to next(), and may return 0.
   long take_pieces(char* slot, long max, volatile long& count);
   // True when the text comes from a mapping of the file (a fault while
   // reading it means the file was cut short under us).
   bool mapped() const { return mappable_; }
+  // True when the file is sure to hold fewer than LIMIT pieces. Cheap when
+  // the file has fewer bytes than that; otherwise its line feeds are counted,
+  // only as far as needed. False for what cannot be told ahead (a pipe).
+  // Asked before the first piece is read; a fault while counting (the file
+  // cut short under us) is the caller's to catch (see fewer_pieces_than in
+  // the loader).
+  bool fewer_pieces_than(long limit);
+  // Ends the text here (the file was cut short under us).
+  void stop();
 
  private:
   int fd_;
@@ -80,23 +91,35 @@ class PieceReader {
   std::size_t file_pos_ = 0;  // start of the next window
   char* map_ = nullptr;       // the window mapped now, or null
   std::size_t map_len_ = 0;
-  char* buffer_;             // cleaned text of a window, or a block read
-  bool at_end_ = false;      // nothing more to take from the file
-  // The clean text being cut into pieces.
+  char* buffer_;              // a block read
+  bool at_end_ = false;       // nothing more to take from the file
+  // The file's bytes being cut into pieces.
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
-  std::size_t view_room_ = 0;  // readable bytes behind end_
-  // The view is the file's own bytes with CR LF line ends still in them
-  // (and no other CR): the bulk cut drops each CR itself.
-  bool view_crlf_ = false;
-  // A piece begun at the end of one view and finished in the next.
+  // The view holds clean text (the rules applied, in the buffer); the bulk
+  // cut stopped at a piece that needs them.
+  bool view_clean_ = false;
+  bool needs_rules_ = false;
+  // A piece cut by the text rules, maybe across the end of a view.
   char carry_[2 * kSlotSize];
   std::size_t carry_len_ = 0;
   bool next_view();
+  void clean_view();
   void unmap();
-  bool cut_raw_into_carry();
 };
 
+// The line feeds in P[0..N).
+std::size_t count_line_feeds(const char* p, std::size_t n);
+
+// Why a load stopped: the text ended, LIMIT pieces are stored, or the store
+// is full (checked before every read: a text of exactly the capacity fills it).
+enum class LoadStop { kEnded, kLimit, kFull };
+// Goes on filling the store from READER until it holds LIMIT pieces (at most
+// its capacity), the text ends or the store is full.
+LoadStop load_until(LineStore& store, PieceReader& reader, long limit);
+// READER's fewer_pieces_than(LIMIT), false when the file is cut short under
+// it while it counts.
+bool fewer_pieces_than(PieceReader& reader, long limit);
 // Fills the store from READER up to its capacity. When the capacity is
 // reached, shows the too-large message and waits for a key.
 void load(LineStore& store, PieceReader& reader);
@@ -109,7 +132,13 @@ int open_text_file(const char* name, bool on_machine);
 // ---- viewing
 // The status line that follows the last piece.
 std::string status_line(long line_count);
-// Draws the first page and handles keys until an end key.
-void view(const LineStore& store, bool dosv);
+// The page height of a screen convention.
+inline long page_height(bool dosv) { return dosv ? kPageHeightDosV : kPageHeight98; }
+// Draws the first page of a store already holding a page of pieces or more:
+// what view() draws first, whatever number of pieces follows them.
+void draw_first_page(const LineStore& store, bool dosv);
+// Draws the first page (unless draw_first_page did) and handles keys until
+// an end key.
+void view(const LineStore& store, bool dosv, bool first_page_drawn = false);
 
 }  // namespace dirozo

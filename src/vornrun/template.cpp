@@ -24,6 +24,7 @@ const ProgramFile kProgramFiles[] = {
     {"C/COMMAND.COM", "vcom"},
     {"C/LSIC86/BIN/DIROZO.EXE", "dirozo"},
     {"C/LSIC86/BIN/LCC.EXE", "standin_lcc"},
+    {"C/LSIC86/BIN/LCCCON.OBJ", "LCCCON.OBJ"},
     {"C/LSIC86/BIN/MAKE.EXE", "standin_make"},
     {"C/LSIC86/BIN/LLD.EXE", "standin_lld"},
     {"C/LSIC86/BIN/RPP.EXE", "standin_rpp"},

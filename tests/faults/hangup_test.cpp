@@ -42,6 +42,9 @@ const Case kCases[] = {
     {"Shell", {{"s", "C:\\LSIC86>"}}, {}},
     {"KeyHelpViewer", {{"i", "KEY.TXT"}}, {}},
     {"DeleteQuestion", {{"k", "を消去してもよろしいですか"}}, {}},
+    // A program name half typed on the link screen: no makefile, not even
+    // the one being written, may come of it.
+    {"LinkNamePrompt", {{"\t", "HELLO.C"}, {"l", "実行ファイル名"}, {"PROG", ">PROG"}}, {}},
     // The job waits at its PAUSE: the batch, the launcher and the VORN it
     // starts again all meet the dead line.
     {"JobAtItsPause", {{"x", ". . ."}}, {"ERR.TXT"}},

@@ -2,6 +2,7 @@
 // through a pseudo-terminal or a pipe:
 //   keys     prints every key byte as hex until "q" (or end of input: "END")
 //   line N   reads a line of at most N bytes and prints it in hex
+//   probed-line N C  the same on a screen of the console's own, cursor in column C
 //   write H  writes the bytes given in hex, in two halves, then ends
 //   wait     prints what a read with a short timeout gives, then the next key
 //            and whether another is waiting
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/console_internal.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
 
@@ -87,6 +89,17 @@ int main(int argc, char** argv) {
     say(hex(con::read_byte(-1)));
     say(con::key_ready() ? "more\n" : "none\n");
     return 0;
+  }
+  if (mode == "probed-line" && argc > 3) {
+    // As "line", on a screen the console keeps itself, whose cursor stands in
+    // column argv[3] of 80.
+    static int column = std::stoi(argv[3]);
+    dos::con::detail::set_screen_probe([](int& col, int& width) {
+      col = column;
+      width = 80;
+      return true;
+    });
+    mode = "line";
   }
   if (mode == "line" && argc > 2) {
     say("ready\n");

@@ -25,7 +25,9 @@ constexpr int kPatienceMs = 10000;  // only a failing test waits this long
 
 class Probe {
  public:
-  Probe(std::vector<std::string> args, const char* lang) {
+  // ANSWER: the terminal answers the console's cursor report requests at
+  // once (row 1, column 1); a test that answers them itself says false.
+  Probe(std::vector<std::string> args, const char* lang, bool answer = true) : answer_(answer) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       setenv("LANG", lang, 1);
@@ -50,10 +52,11 @@ class Probe {
   bool started() const { return pid_ > 0; }
   void send(const std::string& s) { ASSERT_EQ(write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
   // Reads until TEXT has appeared; false when it never does.
-  bool expect(const std::string& text) {
+  bool expect(const std::string& text, bool on_terminal = false) {
+    const std::string& seen = on_terminal ? terminal_ : output_;
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    while (output_.find(text) == std::string::npos) {
+    while (seen.find(text) == std::string::npos) {
       timespec t;
       clock_gettime(CLOCK_MONOTONIC, &t);
       long elapsed = (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
@@ -62,7 +65,7 @@ class Probe {
       if (poll(&pf, 1, 100) <= 0) continue;
       char buf[512];
       ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return output_.find(text) != std::string::npos;
+      if (n <= 0) return seen.find(text) != std::string::npos;
       take(buf, n);
     }
     return true;
@@ -98,12 +101,15 @@ class Probe {
   void signal(int sig) { kill(pid_, sig); }
   const std::string& output() const { return output_; }
   const std::string& terminal() const { return terminal_; }
+  // Reads until TEXT has reached the terminal (the console's own requests,
+  // which are not the program's bytes).
+  bool expect_terminal(const std::string& text) { return expect(text, true); }
 
  private:
   void take(const char* buf, ssize_t n) {
     trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, terminal_);
     // A terminal answers the console's question for its cursor.
-    for (std::size_t at; (at = terminal_.find("\x1b[6n", asked_)) != std::string::npos;) {
+    for (std::size_t at; answer_ && (at = terminal_.find("\x1b[6n", asked_)) != std::string::npos;) {
       asked_ = at + 4;
       if (write(master_, "\x1b[1;1R", 6) < 0) break;
     }
@@ -111,6 +117,7 @@ class Probe {
   vt::ConsoleTrace trace_;
   std::string terminal_;
   std::size_t asked_ = 0;
+  bool answer_ = true;
   int master_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
@@ -214,17 +221,53 @@ TEST(Console, WindowSizeChangesAreIgnored) {
   EXPECT_TRUE(WIFEXITED(status));
 }
 
-TEST(Console, LineInputIsCookedEchoedAndBounded) {
+TEST(Console, LineInputReadsRawKeysEditsAndBounds) {
+  // Typed in UTF-8; "あい" and "a" are the 5 Shift_JIS bytes that fit, "b"
+  // and "c" do not. The line is the machine's own: Backspace, the cursor keys
+  // and Delete edit it, and the terminal stays raw meanwhile.
   Probe p({"line", "5"}, "C.UTF-8");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("ready"));
-  ASSERT_TRUE(p.wait_cooked());
-  // Typed in UTF-8; "あい" and "abc" are 7 Shift_JIS bytes, cut to 5 without
-  // splitting a character. The terminal's own editing works (Backspace).
-  p.send(utf8(u8"あいX") + "\x7f" + "abc\r");
+  // "あい", X taken back, Left twice, Delete (あ goes), End, "abc": い and
+  // "abc" fill the line; "d" does not fit.
+  p.send(utf8(u8"あいX") + "\x7f" + "\x1b[D\x1b[D\x1b[3~" + "\x1b[F" + "abcd");
+  ASSERT_TRUE(p.expect("abc"));
+  EXPECT_FALSE(p.modes().c_lflag & (ICANON | ECHO));
+  p.send("\r");
   ASSERT_TRUE(p.expect("]"));
-  EXPECT_NE(p.output().find("[82 a0 82 a2 61 ]"), std::string::npos) << p.output();
-  EXPECT_NE(p.output().find(utf8(u8"あい")), std::string::npos);  // echoed by the terminal
+  EXPECT_NE(p.output().find("[82 a2 61 62 63 ]"), std::string::npos) << p.output();
+  EXPECT_NE(p.output().find(utf8(u8"あい")), std::string::npos);  // echoed by the program, in UTF-8
+  p.finish();
+}
+
+TEST(Console, LineInputWithACursorReport) {
+  // A terminal that answers the cursor report late: the console asks it
+  // before its first output, and the keys typed before the answer still
+  // belong to the line, in their order. The line then asks the console's
+  // screen, not the terminal.
+  Probe p({"line", "20"}, "C", false);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect_terminal("\x1b[6n"));
+  p.send("ab\x1b[1;78R");
+  ASSERT_TRUE(p.expect("ready"));
+  p.send("cd\x1b[D\x1b[DX\r");
+  ASSERT_TRUE(p.expect("]"));
+  EXPECT_NE(p.output().find("[61 62 58 63 64 ]"), std::string::npos) << p.output();
+  EXPECT_EQ(p.terminal().find("\x1b[6n", p.terminal().find("\x1b[6n") + 1), std::string::npos);
+  p.finish();
+}
+
+TEST(Console, LineInputAsksAScreenOfTheConsolesOwnWhereItStands) {
+  // No cursor report request: the screen says the line starts in column 79,
+  // so "c" wraps and Home goes up a row.
+  Probe p({"probed-line", "10", "79"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  p.send("abc\x1b[H\x1b[3~\r");
+  ASSERT_TRUE(p.expect("]"));
+  EXPECT_NE(p.output().find("[62 63 ]"), std::string::npos) << p.output();
+  EXPECT_EQ(p.output().find("\x1b[6n"), std::string::npos) << p.output();
+  EXPECT_NE(p.output().find("\x1b[1A"), std::string::npos) << p.output();
   p.finish();
 }
 
@@ -232,9 +275,9 @@ TEST(Console, CtrlCAbandonsTheLineInsteadOfKillingTheProgram) {
   Probe p({"line", "12"}, "C");
   ASSERT_TRUE(p.started());
   ASSERT_TRUE(p.expect("ready"));
-  ASSERT_TRUE(p.wait_cooked());
   p.send("ab\x03");
   ASSERT_TRUE(p.expect("]"));  // the program goes on, with an empty line
+  EXPECT_NE(p.output().find("ab^C"), std::string::npos) << p.output();
   EXPECT_NE(p.output().find("[]"), std::string::npos) << p.output();
   p.finish();
 }

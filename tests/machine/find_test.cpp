@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,91 @@ TEST_F(Find, FileOperations) {
   EXPECT_FALSE(dos::directory_exists("C:\\SRC\\NEW"));
   EXPECT_TRUE(dos::file_exists("C:\\SRC\\UTIL.C"));
   EXPECT_FALSE(dos::file_exists("C:\\SRC\\LIB"));
+}
+
+struct Found {
+  std::string name;
+  std::uint8_t attr;
+  bool operator==(const Found&) const = default;
+};
+
+std::vector<Found> listed(const std::string& pattern, std::uint8_t mask, dos::DirListing& listing, unsigned flags) {
+  std::vector<Found> out;
+  dos::FindState st;
+  dos::FindData fd;
+  for (int rc = dos::find_first_listed(pattern, mask, listing, st, fd, flags); rc == 0; rc = dos::find_next(st, fd))
+    out.push_back({fd.name, fd.attr});
+  return out;
+}
+
+std::vector<Found> found(const std::string& pattern, std::uint8_t mask) {
+  std::vector<Found> out;
+  dos::FindState st;
+  dos::FindData fd;
+  for (int rc = dos::find_first(pattern, mask, st, fd); rc == 0; rc = dos::find_next(st, fd))
+    out.push_back({fd.name, fd.attr});
+  return out;
+}
+
+// A listing read once serves every pattern of its folder with what
+// find_first gives: the same names in the same order with the same
+// attributes, whether or not sizes are wanted; a link is followed to what
+// it names, a dangling one is left out.
+TEST_F(Find, AListingGivesWhatFindFirstGives) {
+  std::filesystem::create_directory_symlink(m.host("C/SRC/Lib"), m.host("C/SRC/TOLIB"));
+  std::filesystem::create_symlink(m.host("C/SRC/prog.c"), m.host("C/SRC/TOPROG.C"));
+  std::filesystem::create_symlink(m.host("C/SRC/gone.c"), m.host("C/SRC/GONE.C"));
+  m.mkdir("C/SRC/TOOLS.C");
+  m.mkdir("C/SRC/RO");
+  chmod(m.host("C/SRC/RO").c_str(), 0555);
+  const std::uint8_t masks[] = {0, dos::kAttrDirectory, dos::kAttrReadOnly | dos::kAttrDirectory,
+                                dos::kAttrDirectory | dos::kAttrHidden};
+  const char* patterns[] = {"C:\\SRC\\*.*", "C:\\SRC\\*.C", "C:\\SRC\\*.H", "C:\\SRC\\T*", "C:\\SRC\\*.Z"};
+  for (unsigned flags : {unsigned(dos::kFindFull), unsigned(dos::kFindKindOnly)}) {
+    dos::DirListing listing;
+    for (std::uint8_t mask : masks) {
+      for (const char* p : patterns) {
+        EXPECT_EQ(listed(p, mask, listing, flags), found(p, mask)) << p << " mask " << int(mask) << " flags " << flags;
+      }
+    }
+  }
+  chmod(m.host("C/SRC/RO").c_str(), 0755);
+}
+
+// The directory pattern of the file list looks only at directories: a file
+// is still a match in its place (so that a full table is noticed where it
+// was), but nothing about it is asked: no read-only bit, no size.
+TEST_F(Find, FilesPassedOverByADirectoryScanAreNotExamined) {
+  chmod(m.host("C/SRC/HEAD.H").c_str(), 0444);
+  dos::DirListing listing;
+  const std::vector<Found> got =
+      listed("C:\\SRC\\*.*", dos::kAttrReadOnly | dos::kAttrDirectory, listing, dos::kFindKindOnly | dos::kFindDirsExamined);
+  EXPECT_EQ(got, (std::vector<Found>{{".", dos::kAttrDirectory},
+                                     {"..", dos::kAttrDirectory},
+                                     {"HEAD.H", dos::kAttrArchive},
+                                     {"LIB", dos::kAttrDirectory},
+                                     {"UTIL.C", dos::kAttrArchive},
+                                     {"MAKEFILE", dos::kAttrArchive},
+                                     {"PROG.C", dos::kAttrArchive},
+                                     {"テスト.C", dos::kAttrArchive}}));
+}
+
+// One read for several patterns of a folder: a file made after the read is
+// not seen until a pattern of another folder has been asked for.
+TEST_F(Find, AListingIsReadAgainOnlyForAnotherFolder) {
+  dos::DirListing listing;
+  EXPECT_EQ(listed("C:\\SRC\\*.H", 0, listing, dos::kFindKindOnly), (std::vector<Found>{{"HEAD.H", dos::kAttrArchive}}));
+  m.write("C/SRC/NEW.H", "");
+  EXPECT_EQ(listed("C:\\SRC\\*.H", 0, listing, dos::kFindKindOnly), (std::vector<Found>{{"HEAD.H", dos::kAttrArchive}}));
+  EXPECT_EQ(listed("C:\\*.C", 0, listing, dos::kFindKindOnly), (std::vector<Found>{{"TOP.C", dos::kAttrArchive}}));
+  EXPECT_EQ(listed("C:\\SRC\\*.H", 0, listing, dos::kFindKindOnly),
+            (std::vector<Found>{{"HEAD.H", dos::kAttrArchive}, {"NEW.H", dos::kAttrArchive}}));
+  dos::DirListing missing;
+  dos::FindState st;
+  dos::FindData fd;
+  EXPECT_EQ(dos::find_first_listed("C:\\NONE\\*.*", 0, missing, st, fd), dos::kErrPathNotFound);
+  EXPECT_EQ(dos::find_first_listed("C:\\NONE\\*.C", 0, missing, st, fd), dos::kErrPathNotFound);
+  EXPECT_EQ(dos::find_first_listed("Q:\\*.*", 0, missing, st, fd), dos::kErrInvalidDrive);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The machine state shared by every process of the machine: current drive
 // and directories, seen across processes, robust against damage.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,48 @@ TEST(State, DamagedStateFallsBackAndSaysSoOnce) {
     ASSERT_EQ(dos::change_directory("C:\\SUB"), 0);
     EXPECT_EQ(dos::current_path(), "C:\\SUB");
   }
+}
+
+// A change to what the state already says writes nothing (the file keeps its
+// inode and time); a real change, or a damaged or missing file, is written.
+TEST(State, OnlyAChangeIsWritten) {
+  TempMachine m;
+  m.mkdir("C/SUB");
+  ASSERT_EQ(dos::change_directory("C:\\SUB"), 0);
+  const std::string path = m.host("state.cfg");
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  struct Step {
+    const char* name;
+    int (*change)();
+    bool written;
+  } steps[] = {
+      {"the same directory", [] { return dos::change_directory("C:\\SUB"); }, false},
+      {"the same directory, relative", [] { return dos::change_directory("."); }, false},
+      {"the current drive again", [] { return dos::set_current_drive(3); }, false},
+      {"another directory", [] { return dos::change_directory("C:\\"); }, true},
+      {"back", [] { return dos::change_directory("C:\\SUB"); }, true},
+      {"another drive", [] { return dos::set_current_drive(4); }, true},
+  };
+  for (const Step& s : steps) {
+    ASSERT_EQ(s.change(), 0) << s.name;
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0) << s.name;
+    EXPECT_EQ(after.st_ino != before.st_ino, s.written) << s.name;
+    before = after;
+  }
+  EXPECT_EQ(dos::current_path(), "D:\\");
+  EXPECT_EQ(dos::current_directory(3), "SUB");
+  // A damaged file is replaced even by a change to what it seemed to say.
+  m.write("state.cfg", "garbage\n");
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(dos::set_current_drive(3), 0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(m.read("state.cfg").find("garbage"), std::string::npos);
+  // A missing one is made.
+  std::filesystem::remove(path);
+  ASSERT_EQ(dos::set_current_drive(3), 0);
+  EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 }  // namespace

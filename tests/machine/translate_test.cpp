@@ -31,6 +31,7 @@ TEST(KeyTranslator, HostSequencesBecomeDosKeys) {
       {"\x1b[20~", scan(0x43)}, {"\x1b[21~", scan(0x44)}, {"\x1b[1;2P", scan(0x3B)},
       {"\x1b[[A", scan(0x3B)}, {"\x1b[[E", scan(0x3F)},  // Linux console
       {"\x1b[23~", ""},                                   // F11: no such DOS/V key here
+      {"\x1b[99999999999999~", ""}, {"\x1b[0000000000011~", scan(0x3B)},  // numbers of any length
       {"\x7f", "\x08"}, {"\x08", "\x08"}, {"\r", "\r"}, {"a\x1b" "b", "a\x1b" "b"}, {"\x1b\x1b[A", "\x1b" + scan(0x48)},
       {"x\x1b[Ay", "x" + scan(0x48) + "y"},
   };
@@ -39,6 +40,21 @@ TEST(KeyTranslator, HostSequencesBecomeDosKeys) {
     EXPECT_EQ(k.feed(c.host), c.dos) << testing::PrintToString(c.host);
     EXPECT_FALSE(k.holding());
   }
+}
+
+TEST(KeyTranslator, ACursorReportPassesOnlyWhenOneWasAskedFor) {
+  KeyTranslator k(false);
+  EXPECT_EQ(k.feed("\x1b[12;40R"), scan(0x3D));  // not asked: the modified F3 it looks like
+  k.expect_report(true);
+  EXPECT_EQ(k.feed("a\x1b[R"), "a" + scan(0x3D));  // no row and column: still F3
+  EXPECT_EQ(k.feed("\x1b[12;"), "");              // in pieces
+  EXPECT_EQ(k.feed("40Rb"), "\x1b[12;40Rb");
+  EXPECT_EQ(k.feed("\x1b[1;2R"), scan(0x3D));  // once only: Shift-F3 again
+  k.expect_report(true);
+  k.expect_report(false);  // no answer came: no longer waited for
+  EXPECT_EQ(k.feed("\x1b[3;4R"), scan(0x3D));
+  k.expect_report(true);
+  EXPECT_EQ(k.feed("\x1b[12345;1R"), scan(0x3D));  // more digits than a screen has
 }
 
 TEST(KeyTranslator, ALoneEscapeWaitsForThePause) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +152,6 @@ PtyDriver::PtyDriver(PtyDriver&& other) noexcept
       trace_(other.trace_),
       mark_(other.mark_),
       terminal_mark_(other.terminal_mark_),
-      scanned_(other.scanned_),
       screen_(std::move(other.screen_)) {
   other.fd_ = -1;
   other.pid_ = -1;
@@ -196,6 +196,33 @@ void PtyDriver::send(std::string_view bytes) {
 
 // Waits up to TIMEOUT_MS for output and takes all that is there. True when
 // something was read.
+namespace {
+
+// Feeds CHUNK to the screen and, as a terminal does, answers each cursor
+// report request in it with where the cursor stands at that point.
+void feed_answering(int fd, ScreenModel& screen, std::string_view chunk) {
+  static constexpr std::string_view kAsk = "\x1b[6n";
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = chunk.find(kAsk, from);
+    if (at == std::string_view::npos) {
+      screen.feed(chunk.substr(from));
+      return;
+    }
+    screen.feed(chunk.substr(from, at + kAsk.size() - from));
+    struct winsize ws = {};
+    ioctl(fd, TIOCGWINSZ, &ws);
+    int col = screen.cursor_col();
+    if (ws.ws_col > 0 && col > ws.ws_col) col = ws.ws_col;  // in the wrap after the last column
+    char answer[32];
+    int n = std::snprintf(answer, sizeof answer, "\x1b[%d;%dR", screen.cursor_row(), col);
+    if (::write(fd, answer, static_cast<std::size_t>(n)) < 0) {}
+    from = at + kAsk.size();
+  }
+}
+
+}  // namespace
+
 bool PtyDriver::pump(int timeout_ms) {
   if (fd_ < 0 || ended_) return false;
   struct pollfd pfd = {fd_, POLLIN, 0};
@@ -209,8 +236,7 @@ bool PtyDriver::pump(int timeout_ms) {
       std::string shown;
       trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, shown);
       terminal_ += shown;
-      screen_.feed(shown);
-      answer_reports();
+      feed_answering(fd_, screen_, shown);
       got = true;
       continue;
     }
@@ -222,24 +248,6 @@ bool PtyDriver::pump(int timeout_ms) {
     break;
   }
   return got;
-}
-
-// A terminal answers "ESC[6n" with its cursor position; so does this one,
-// from the screen model.
-void PtyDriver::answer_reports() {
-  static constexpr std::string_view kAsk = "\x1b[6n";
-  for (;;) {
-    std::size_t at = terminal_.find(kAsk, scanned_);
-    if (at == std::string::npos) {
-      scanned_ = terminal_.size() >= kAsk.size() ? terminal_.size() - (kAsk.size() - 1) : 0;
-      return;
-    }
-    scanned_ = at + kAsk.size();
-    const std::string report =
-        "\x1b[" + std::to_string(screen_.cursor_row()) + ";" + std::to_string(screen_.cursor_col()) + "R";
-    if (fd_ >= 0 && ::write(fd_, report.data(), report.size()) < 0) {
-    }
-  }
 }
 
 bool PtyDriver::wait_screen(std::string_view text, int timeout_ms) {
@@ -264,7 +272,7 @@ bool PtyDriver::wait_terminal(std::string_view text, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
     if (terminal_.find(text, terminal_mark_) != std::string::npos) return true;
-    if (fd_ < 0 || now_ms() >= deadline) return false;
+    if (fd_ < 0 || ended_ || now_ms() >= deadline) return false;
     pump(remaining_ms(deadline));
   }
 }

@@ -82,10 +82,8 @@ class PtyDriver {
   ConsoleTrace trace_;
   std::size_t mark_ = 0;
   std::size_t terminal_mark_ = 0;
-  std::size_t scanned_ = 0;  // terminal output looked at for cursor-position requests
   ScreenModel screen_;
   bool pump(int timeout_ms);
-  void answer_reports();
 };
 
 }  // namespace vt

@@ -3,6 +3,12 @@
 // DOS message, exit status 1 and leave the machine as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
 #include "vcom_machine.h"
 
 namespace {
@@ -132,17 +138,40 @@ TEST(Del, NothingToDeleteIsReported) {
 }
 
 TEST(Del, AWholeDirectoryNeedsAYes) {
-  TestMachine m;
-  m.put("C/SRC/A.C", "x");
-  m.put("C/SRC/B.C", "x");
-  auto r = m.line("DEL C:\\SRC\\*.*", "n\n");
-  EXPECT_NE(r.out.find("(Y/N)?"), std::string::npos);
-  EXPECT_TRUE(m.has("C/SRC/A.C"));
-  r = m.line("DEL C:\\SRC", "y\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_FALSE(m.has("C/SRC/A.C"));
-  EXPECT_FALSE(m.has("C/SRC/B.C"));
-  EXPECT_TRUE(m.has("C/SRC"));
+  // Every form that names the whole directory asks, and only a Y empties it;
+  // a pattern one "?" short of the whole is an ordinary wildcard.
+  const std::string question = "(Y/N)?";
+  struct Case {
+    const char* line;
+    const char* answer;
+    bool asks;
+    std::vector<const char*> left;  // what is still there afterwards
+  } cases[] = {
+      {"DEL C:\\SRC\\*.*", "n\n", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC\\*.*", "y\n", true, {}},
+      {"DEL C:\\SRC\\????????.???", "n\n", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC\\????????.???", "y\n", true, {}},
+      {"DEL C:\\SRC", "n\n", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC", "y\n", true, {}},
+      {"del c:\\src\\*.*", "Y\n", true, {}},
+      // No answer at all is a no.
+      {"DEL C:\\SRC\\*.*", "", true, {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}},
+      {"DEL C:\\SRC\\???????.???", "", false, {"LONGNAME.TXT"}},
+      {"DEL C:\\SRC\\????????.??", "", false, {"LONGNAME.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " answered " + c.answer);
+    TestMachine m;
+    for (const char* f : {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"}) m.put(std::string("C/SRC/") + f, "x");
+    auto r = m.line(c.line, c.answer);
+    EXPECT_EQ(r.out.find(question) != std::string::npos, c.asks) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::vector<std::string> left;
+    for (const char* f : {"A.C", "B.H", "LONGNAME.TXT", "NOEXT"})
+      if (m.has(std::string("C/SRC/") + f)) left.push_back(f);
+    EXPECT_EQ(left, std::vector<std::string>(c.left.begin(), c.left.end()));
+    EXPECT_TRUE(m.has("C/SRC")) << "the directory itself stays";
+  }
 }
 
 TEST(Copy, FileToFileDirectoryAndDrive) {
@@ -187,6 +216,67 @@ TEST(Copy, WildcardsListEachFileAndCount) {
   EXPECT_EQ(m.get("D/ALL.TXT"), "ah");
 }
 
+TEST(Copy, ACopyKeepsTheModificationTimeOfItsSource) {
+  // MAKE compares these times: a copy must not look newer than what it
+  // copies (the build jobs copy the preprocessors' output this way).
+  const struct timespec old_time = {978307200, 500000000};  // 2001-01-01, and half a second
+  auto mtime = [](const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return std::make_pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  struct Case {
+    const char* line;
+    const char* copy;  // host path of the copy
+  } cases[] = {
+      {"COPY C:\\SRC\\A.C D:\\B.C", "D/B.C"},
+      {"COPY C:\\SRC\\A.C D:\\OUT", "D/OUT/A.C"},
+      {"COPY C:\\SRC\\*.C D:\\OUT", "D/OUT/A.C"},
+      {"COPY C:\\SRC\\A.C D:\\OUT\\*.BAK", "D/OUT/A.BAK"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestMachine m;
+    m.put("C/SRC/A.C", "a");
+    m.mkdir("D/OUT");
+    const struct timespec times[2] = {old_time, old_time};
+    ASSERT_EQ(::utimensat(AT_FDCWD, m.host("C/SRC/A.C").c_str(), times, 0), 0);
+    ASSERT_EQ(m.line(c.line).status, 0);
+    ASSERT_TRUE(m.has(c.copy));
+    EXPECT_EQ(mtime(m.host(c.copy)), mtime(m.host("C/SRC/A.C")));
+    EXPECT_EQ(mtime(m.host(c.copy)).first, old_time.tv_sec);
+  }
+}
+
+TEST(Copy, JoiningOntoTheFirstSourceAppendsToIt) {
+  // The target named first among the sources keeps its bytes and gets the
+  // others after them; it is not emptied before it is read.
+  struct Case {
+    const char* line;
+    std::string listed;  // the sources COPY shows
+    const char* a;       // A.C afterwards
+  } cases[] = {
+      {"COPY A.C+B.C A.C", "A.C\r\nB.C\r\n", "aaab"},
+      {"COPY A.C+B.C+C.C A.C", "A.C\r\nB.C\r\nC.C\r\n", "aaabc"},
+      {"COPY A.C+B.C a.c", "A.C\r\nB.C\r\n", "aaab"},
+      {"COPY C:\\SRC\\A.C+B.C C:A.C", "C:\\SRC\\A.C\r\nB.C\r\n", "aaab"},
+      {"COPY A.C /B + B.C /B A.C", "A.C\r\nB.C\r\n", "aaab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    TestMachine m;
+    m.put("C/SRC/A.C", "aaa");
+    m.put("C/SRC/B.C", "b");
+    m.put("C/SRC/C.C", "c");
+    m.line("CD\\SRC");
+    auto r = m.line(c.line);
+    EXPECT_EQ(r.out, c.listed + "        1 個のファイルをコピーしました\r\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(m.get("C/SRC/A.C"), c.a);
+    EXPECT_EQ(m.get("C/SRC/B.C"), "b");
+  }
+}
+
 TEST(Copy, FailuresAreReportedAndCopyNothing) {
   TestMachine m;
   m.put("C/SRC/A.C", "a");
@@ -219,6 +309,23 @@ TEST(Type, ShowsBytesUpToControlZ) {
   r = m.line("TYPE C:\\SRC\\NONE.TXT");
   EXPECT_EQ(r.out, std::string(kFileNotFound) + " - C:\\SRC\\NONE.TXT\r\n");
   EXPECT_EQ(r.status, 1);
+}
+
+TEST(Type, ControlZEndsTheTextWhereverItFalls) {
+  // A file of several reads: the Ctrl-Z near the start, on either side of
+  // the first 4096 bytes, and far in; what follows it never shows.
+  TestMachine m;
+  for (std::size_t at : {10u, 4095u, 4096u, 4097u, 9000u}) {
+    SCOPED_TRACE(at);
+    std::string text;
+    for (std::size_t i = 0; i < 10000; ++i) text += static_cast<char>('a' + i % 26);
+    std::string bytes = text;
+    bytes[at] = '\x1a';
+    m.put("C/BIG.TXT", bytes);
+    auto r = m.line("TYPE C:\\BIG.TXT");
+    EXPECT_EQ(r.out.size(), at);
+    EXPECT_EQ(r.out, text.substr(0, at));
+  }
 }
 
 TEST(More, ShowsAScreenAtATimeThroughTheConsole) {
@@ -316,6 +423,31 @@ TEST(Environment, SetAndPath) {
   EXPECT_EQ(r.out, "COMSPEC=C:\\COMMAND.COM\r\nPATH=C:\\BIN\r\n");
   EXPECT_EQ(m.line("PATH").out, "PATH=C:\\BIN\r\n");
   EXPECT_EQ(m.line("SET X").out, "構文エラーです\r\n");
+}
+
+TEST(Environment, EachFormOfSetAndPath) {
+  // Inside a batch file, so that what one line sets the next one sees.
+  struct Case {
+    const char* line;
+    const char* show;  // the line that shows the result
+    const char* out;
+  } cases[] = {
+      {"SET FOO=bar", "ECHO [%FOO%]", "[bar]\r\n"},
+      {"SET foo=bar", "ECHO [%FOO%]", "[bar]\r\n"},
+      {"SET new=x", "SET", "COMSPEC=C:\\COMMAND.COM\r\nPATH=C:\\BIN\r\nFOO=old\r\nNEW=x\r\n"},
+      {"SET FOO= a b ", "ECHO [%FOO%]", "[ a b ]\r\n"},
+      {"SET FOO=", "ECHO [%FOO%]", "[]\r\n"},
+      {"PATH c:\\tools", "PATH", "PATH=C:\\TOOLS\r\n"},
+      {"PATH=c:\\tools;d:\\x", "PATH", "PATH=C:\\TOOLS;D:\\X\r\n"},
+      {"PATH ;", "PATH", "PATH は設定されていません\r\n"},
+      {"PATH", "ECHO.", "PATH=C:\\BIN\r\n\r\n"},
+  };
+  TestMachine m;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    m.put("C/T.BAT", std::string("@ECHO OFF\r\nSET FOO=old\r\n") + c.line + "\r\n" + c.show + "\r\n");
+    EXPECT_EQ(m.line("C:\\T").out, c.out);
+  }
 }
 
 TEST(Directories, MakeRenameAndRemove) {

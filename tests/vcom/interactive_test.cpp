@@ -1,7 +1,9 @@
 // The interactive prompt: lines from a pipe (shown as if typed) and from a
-// real terminal (cooked mode, echoed by the terminal); EXIT and the end of
-// input both return.
+// real terminal (raw keys, edited and echoed by the machine's line input);
+// EXIT and the end of input both return.
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include "vcom_machine.h"
 
@@ -90,6 +92,141 @@ TEST(Interactive, CtrlCAbandonsTheTypedLine) {
   EXPECT_EQ(pty.wait_exit(), 0);
   EXPECT_EQ(pty.output_since_mark().find("\nabandoned\r"), std::string::npos) << pty.output_since_mark();
 }
+TEST(Interactive, TheTypedLineIsEditedAndRecalled) {
+  TestMachine m;
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  pty.send("ECHO abc\x1b[D\x1b[DX\r");  // Left, Left, X
+  ASSERT_TRUE(pty.wait_output("\naXbc\r"));
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.settle();
+  pty.mark();
+  pty.send("\x1b[A");  // Up: the line again, to be run again
+  ASSERT_TRUE(pty.wait_screen("C:\\>ECHO aXbc"));
+  pty.send("\r");
+  ASSERT_TRUE(pty.wait_output("\naXbc\r"));
+  // F3: the previous line's characters after those typed; Esc empties the line.
+  pty.settle();
+  pty.mark();
+  pty.send("EC\x1bOR\r");
+  ASSERT_TRUE(pty.wait_output("\naXbc\r"));
+  pty.settle();
+  pty.mark();
+  pty.send("ECHO junk\x1b");
+  pty.settle();  // the pause that makes a lone ESC the Esc key
+  pty.send("ECHO clean\r");
+  ASSERT_TRUE(pty.wait_output("\nclean\r"));
+  EXPECT_EQ(pty.output_since_mark().find("junk\r\n"), std::string::npos) << pty.output_since_mark();
+  pty.send("EXIT\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST(Interactive, DoubleByteCharactersAreEditedWhole) {
+  // A Shift_JIS terminal (LANG=C) sends the two bytes; a UTF-8 one the
+  // character's UTF-8 form. Left and Backspace take a character at a time.
+  struct Case {
+    const char* lang;
+    std::string a, i, u;  // あ い う as the terminal sends and shows them
+  };
+  const Case cases[] = {
+      {"C", "\x82\xa0", "\x82\xa2", "\x82\xa4"},
+      {"C.UTF-8", "\xe3\x81\x82", "\xe3\x81\x84", "\xe3\x81\x86"},
+  };
+  for (const Case& c : cases) {
+    TestMachine m;
+    vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", c.lang}});
+    ASSERT_TRUE(pty.wait_output("C:\\>")) << c.lang;
+    pty.mark();
+    pty.send("ECHO " + c.a + c.i + c.u + "\x1b[D\x1b[D\x7fx\r");  // Left twice, Backspace: あ goes
+    EXPECT_TRUE(pty.wait_output("\nx" + c.i + c.u + "\r")) << c.lang << ": " << pty.output_since_mark();
+    pty.send("EXIT\r");
+    EXPECT_EQ(pty.wait_exit(), 0) << c.lang;
+  }
+}
+
+TEST(Interactive, KeysTheLineCannotUseAreIgnored) {
+  TestMachine m;
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  // F5, Tab, Ctrl-\ (no quit signal while the line is read), Page Up, F11,
+  // Ctrl-D inside a line, Shift-Tab: none of them is text.
+  pty.send("ECHO a\x1b[15~\t\x1c\x1b[5~\x1b[23~\x04\x1b[Zb\r");
+  ASSERT_TRUE(pty.wait_output("\nab\r"));
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  EXPECT_TRUE(pty.running());
+  // Ctrl-D on an empty line is the end of input, as on a cooked terminal.
+  pty.send("\x04");
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST(Interactive, ALongLineWrapsAndIsEditedAcrossTheWrap) {
+  TestMachine m;
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.settle();
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += static_cast<char>('a' + i % 26);
+  // Home, five times Right (past "ECHO "), X; then End and Backspace.
+  pty.send("ECHO " + text + "\x1b[H" + "\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C" + "X" + "\x1b[F\x7f");
+  pty.settle();
+  int row = pty.screen().find("C:\\>ECHO X");
+  ASSERT_GT(row, 0) << pty.screen().dump();
+  std::string shown = pty.screen().row(row) + pty.screen().row(row + 1);
+  EXPECT_EQ(shown.substr(0, 4 + 5 + 1 + 99 + 1), "C:\\>ECHO X" + text.substr(0, 99) + " ") << pty.screen().dump();
+  pty.send("\r");
+  ASSERT_TRUE(pty.wait_output("\nX" + text.substr(0, 99) + "\r"));
+  pty.send("EXIT\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST(Interactive, ALineTypedPastItsCapacityIsRefusedNotRunCut) {
+  // Ten thousand characters without a line end, as a paste would bring
+  // them: what fits is shown, the rest refused, and the line is not run.
+  TestMachine m;
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  pty.send("ECHO " + std::string(10000, 'x'));
+  pty.settle();
+  pty.send("\r");
+  ASSERT_TRUE(pty.wait_output("コマンド行が長すぎます"));
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  EXPECT_EQ(pty.output_since_mark().find("\n" + std::string(1019, 'x')), std::string::npos);
+  // At the capacity exactly, the line runs.
+  pty.mark();
+  pty.send("ECHO " + std::string(1019, 'y') + "\r");
+  ASSERT_TRUE(pty.wait_output("\n" + std::string(1019, 'y') + "\r", 20000));
+  pty.send("EXIT\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
+TEST(Interactive, CtrlCStopsABatchRunFromTheFirstLine) {
+  // Taking the terminal for the line puts the console's handlers in place;
+  // the prompt's own must be back over them before the line runs, or Ctrl-C
+  // in the batch would end the command processor.
+  TestMachine m;
+  m.put("C/LOOP.BAT", "@ECHO OFF\r\n:AGAIN\r\nGOTO AGAIN\r\n");
+  vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  pty.send("LOOP\r");
+  pty.settle(300);
+  pty.send("\x03");
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  ASSERT_TRUE(pty.running());
+  // A stray interrupt while a line is typed does not end it either.
+  pty.settle();
+  kill(pty.pid(), SIGINT);
+  pty.settle();
+  ASSERT_TRUE(pty.running());
+  pty.send("ECHO still\r");
+  ASSERT_TRUE(pty.wait_output("\nstill\r"));
+  pty.send("EXIT\r");
+  EXPECT_EQ(pty.wait_exit(), 0);
+}
+
 TEST(Interactive, AProgramStoppedByCtrlCLeavesAFreshLine) {
   TestMachine m;
   // Writes without a line end, then is stopped as Ctrl-C would stop it.

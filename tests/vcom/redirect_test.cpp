@@ -90,4 +90,19 @@ TEST(LineLength, AnOverlongLineIsRefusedWhole) {
   EXPECT_TRUE(m.has("C/KEEP.OBJ"));
 }
 
+TEST(LineLength, TheLongestLineRunsOneMoreIsRefused) {
+  // "ECHO " and the text: 1023, 1024 and 1025 bytes, typed with /C and read
+  // from a batch file.
+  const std::string refused = "コマンド行が長すぎます\r\n";
+  TestMachine m;
+  for (std::size_t length : {1023u, 1024u, 1025u}) {
+    SCOPED_TRACE(length);
+    const std::string text(length - 5, 'x');
+    const std::string expected = length <= 1024 ? text + "\r\n" : refused;
+    EXPECT_EQ(m.line("ECHO " + text).out, expected);
+    m.put("C/T.BAT", "@ECHO OFF\r\nECHO " + text + "\r\n");
+    EXPECT_EQ(m.line("C:\\T").out, expected);
+  }
+}
+
 }  // namespace

@@ -341,3 +341,194 @@ TEST_F(Viewer, UnderAUtf8LocaleTheTerminalGetsUtf8) {
   EXPECT_NE(p.output().find("\x1b[?25l"), std::string::npos);
   EXPECT_EQ(p.output().find("\x1b[>5h"), std::string::npos);
 }
+
+namespace {
+
+// Lines of 78 characters and a line feed: one piece each, but a piece bound
+// taken from bytes and line feeds alone (line feeds + 1 + the other bytes /
+// 79) is about twice their number, so a store between the two has room for
+// the file and yet cannot be sure of it before the file is read.
+std::string full_lines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += line(i) + std::string(70, '.') + "\n";
+  return s;
+}
+
+// The capacity the memory setting M gives: floor((M - 10) / 80) - 80.
+std::string memory_for(int capacity) { return std::to_string((capacity + 80) * 80 + 10); }
+
+// A key's bytes in a readable form, for failure messages.
+std::string shown(const std::string& key) {
+  std::string out;
+  char buf[8];
+  for (unsigned char c : key) {
+    std::snprintf(buf, sizeof buf, c < 0x21 || c > 0x7e ? "\\x%02x" : "%c", c);
+    out += buf;
+  }
+  return out;
+}
+
+}  // namespace
+
+// The first page goes up before the rest of the file is loaded when the
+// file cannot be too large for the store, and after the whole load when it
+// might be; the screen is the same byte for byte, first page and every key
+// after it.
+TEST_F(Viewer, EarlyFirstPageIsTheLatePageByteForByte) {
+  struct Case {
+    const char* name;
+    std::string memory;
+  } cases[] = {
+      {"late: the store might be too small", memory_for(300)},    // 200 pieces, bound 398
+      {"early, once the line feeds are counted", memory_for(1000)},  // bound 398 < 1000 < 15 800 bytes
+      {"early at once: fewer bytes than slots", "8000000"},
+  };
+  const std::string keys[] = {"z", "a", std::string("\0\x51", 2), " ", std::string("\0\x4f", 2), "z", "a",
+                              std::string("\0\x49", 2), std::string("\0\x47", 2), "r"};
+  for (const bool dosv : {false, true}) {
+    std::string first;
+    for (const auto& c : cases) {
+      vt::remove_tree(dir_ + "/machine");
+      const std::string m = small_machine(dir_, c.memory);
+      vt::write_file(m + "/C/DOCS/F.TXT", full_lines(200));
+      std::vector<std::string> args{"F.TXT"};
+      if (dosv) args.push_back("/V");
+      auto& p = start(args, {{"VORN_MACHINE", m}});
+      ASSERT_TRUE(p.wait_screen(line(dosv ? 23 : 24))) << c.name;
+      EXPECT_EQ(p.output().find("ファイルが大き過ぎます"), std::string::npos) << c.name;
+      for (const std::string& k : keys) {
+        p.send(k);
+        p.settle(50);
+      }
+      p.send("q");
+      EXPECT_EQ(p.wait_exit(), 0) << c.name;
+      if (first.empty())
+        first = p.output();
+      else
+        EXPECT_EQ(p.output(), first) << c.name << (dosv ? " /V" : "");
+    }
+    const std::string set_up = dosv ? "" : kSetUp98;
+    EXPECT_EQ(first.substr(0, set_up.size() + 4), set_up + "\x1b[2J") << dosv;
+    EXPECT_NE(first.find("Line_count :200" + kStatusTail), std::string::npos);
+  }
+}
+
+// Over the capacity, or at it, the message still comes before any page, and
+// the first page only after its key; one slot more and there is no message.
+TEST_F(Viewer, TooLargeMessageStillComesFirst) {
+  struct Case {
+    int capacity;
+    bool too_large;
+  } cases[] = {{199, true}, {200, true}, {201, false}};
+  for (const auto& c : cases) {
+    vt::remove_tree(dir_ + "/machine");
+    const std::string m = small_machine(dir_, memory_for(c.capacity));
+    vt::write_file(m + "/C/DOCS/F.TXT", full_lines(200));
+    auto& p = start({"F.TXT"}, {{"VORN_MACHINE", m}});
+    const std::string message = "ファイルが大き過ぎます。" + std::to_string(c.capacity) + " 行表示します";
+    if (c.too_large) {
+      ASSERT_TRUE(p.wait_screen(message)) << c.capacity;
+      p.settle(100);
+      EXPECT_EQ(p.output(), kSetUp98 + message + "\r\n") << c.capacity;
+      p.send("x");
+    }
+    ASSERT_TRUE(p.wait_screen(line(24))) << c.capacity;
+    EXPECT_EQ(p.output().find("ファイルが大き過ぎます") != std::string::npos, c.too_large) << c.capacity;
+    p.send(std::string("\0\x4f", 2));
+    const int count = c.too_large ? c.capacity : 200;
+    ASSERT_TRUE(p.wait_screen("Line_count :" + std::to_string(count) + kStatusTail)) << c.capacity;
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
+// The page keys draw whole pages: next page (Space, Page Down, ESC "}"),
+// previous page (Page Up, ESC "{"), the first page (the IBM Home key) and
+// the last (End: the status line on the window's last row, as far as the
+// down keys go). A key that cannot move the window sends nothing.
+TEST_F(Viewer, PageKeysDrawWholePages) {
+  put("H.TXT", numbered_lines(100));
+  const std::string page_down(std::string("\0\x51", 2)), page_up(std::string("\0\x49", 2)),
+      home(std::string("\0\x47", 2)), end(std::string("\0\x4f", 2));
+  struct Step {
+    std::string key;
+    int top;  // first line on row 1 after it; 0: nothing sent
+  } steps[] = {
+      {page_up, 0}, {home, 0}, {page_down, 25}, {" ", 49}, {"\x1b}", 73}, {" ", 78},  // to the end at most
+      {page_down, 0}, {end, 0}, {page_up, 54}, {"\x1b{", 30}, {page_up, 6}, {page_up, 1}, {"z", -1},
+      {end, 78}, {home, 1},
+  };
+  auto& p = start({"H.TXT"});
+  ASSERT_TRUE(p.wait_screen(line(24)));
+  for (const Step& s : steps) {
+    p.mark();
+    p.send(s.key);
+    p.settle(100);
+    if (s.top == 0) {
+      EXPECT_EQ(p.output_since_mark(), "") << "key " << shown(s.key);
+      continue;
+    }
+    if (s.top < 0) continue;  // a scroll key between the page keys
+    const std::string drawn = p.output_since_mark();
+    EXPECT_EQ(drawn.substr(0, 4), "\x1b[2J") << shown(s.key);  // a whole page
+    EXPECT_EQ(p.screen().text(1, 1, 8), line(s.top)) << shown(s.key);
+    if (s.top == 78) {
+      EXPECT_EQ(p.screen().text(23, 1, 8), line(100));
+      EXPECT_EQ(p.screen().row(24).substr(0, kStatusHead.size()), kStatusHead);
+      // Down keys have nothing left to show.
+      p.mark();
+      p.send("z");
+      p.settle(100);
+      EXPECT_EQ(p.output_since_mark(), "");
+    } else {
+      EXPECT_EQ(p.screen().text(24, 1, 8), line(s.top + 23)) << shown(s.key);
+    }
+  }
+  p.send("q");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// A file shorter than a page: its last page shows the status line on the
+// last row of the window, as one down key does; an empty file has no page
+// to turn. In DOS/V mode a page is 23 lines.
+TEST_F(Viewer, PageKeysOnShortAndEmptyFilesAndInDosVMode) {
+  put("TEN.TXT", numbered_lines(10));
+  put("EMPTY.TXT", "");
+  put("H.TXT", numbered_lines(100));
+  {
+    auto& p = start({"TEN.TXT"});
+    ASSERT_TRUE(p.wait_screen(line(10)));
+    p.send(" ");
+    ASSERT_TRUE(p.wait_screen("Line_count :10" + kStatusTail));
+    EXPECT_EQ(p.screen().text(1, 1, 8), line(2));
+    EXPECT_EQ(p.screen().row(10).substr(0, kStatusHead.size()), kStatusHead);
+    p.send(std::string("\0\x47", 2));
+    ASSERT_TRUE(p.wait_screen(line(1)));
+    EXPECT_EQ(p.screen().find("Line_count"), 0);
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
+    auto& p = start({"EMPTY.TXT"});
+    ASSERT_TRUE(p.wait_screen("Line_count :0" + kStatusTail));
+    p.mark();
+    p.send(std::string(" ") + std::string("\0\x51\0\x49\0\x47\0\x4f", 8));
+    p.settle(100);
+    EXPECT_EQ(p.output_since_mark(), "");
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
+    auto& p = start({"H.TXT", "/V"});
+    ASSERT_TRUE(p.wait_screen(line(23)));
+    p.send(" ");
+    ASSERT_TRUE(p.wait_screen(line(46)));
+    EXPECT_EQ(p.screen().text(1, 1, 8), line(24));
+    p.send(std::string("\0\x4f", 2));
+    ASSERT_TRUE(p.wait_screen("Line_count :100" + kStatusTail));
+    EXPECT_EQ(p.screen().text(1, 1, 8), line(79));
+    EXPECT_EQ(p.screen().row(23).substr(0, kStatusHead.size()), kStatusHead);
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -188,6 +189,20 @@ TEST(PieceReader, LargeFilesAcrossBlocksMatchTheByteRules) {
       {"cr block", std::string(3 << 20, '\r') + "after\n" + std::string(100, 'w')},
       // A Ctrl-Z far into the file.
       {"late ctrl-z", random_text(2 << 20, 3, true) + "\x1a" + random_text(1000, 4, false)},
+      // Windows the rules change throughout: text as UTF-16 (a NUL after
+      // every byte), lines ended by a bare CR, and plain text after a first
+      // odd piece in the same window.
+      {"utf-16 like", [] {
+         std::string s;
+         for (const char c : random_text(1 << 20, 8, false, false)) (s += c) += '\0';
+         return s;
+       }()},
+      {"bare cr lines", [] {
+         std::string s = random_text(2 << 20, 9, false, false);
+         for (char& c : s) if (c == '\n') c = '\r';
+         return s + "\n";
+       }()},
+      {"one odd piece then plain", std::string("a\0b\n") + random_text(3 << 20, 10, false, false)},
   };
   for (const auto& c : cases) {
     const auto want = reference_pieces(c.bytes);
@@ -242,5 +257,142 @@ TEST(Load, FileCutShortWhileLoadingEndsTheText) {
   EXPECT_GT(store.line_count, 0);
   EXPECT_LT(store.line_count, 1000);
   EXPECT_STREQ(store.slot(0), "line 1\n");
+  release_store(store);
+}
+
+TEST(PieceBound, CountLineFeedsMatchesAPlainCount) {
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> byte(0, 255);
+  // Around the 16-byte blocks and the 255-block sums.
+  for (std::size_t n : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 100000u}) {
+    std::string s(n, '\0');
+    for (auto& c : s) c = byte(gen) < 40 ? '\n' : static_cast<char>(byte(gen));
+    EXPECT_EQ(count_line_feeds(s.data(), s.size()), static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')))
+        << n;
+  }
+  const std::string all(5000, '\n');
+  EXPECT_EQ(count_line_feeds(all.data(), all.size()), 5000u);
+}
+
+namespace {
+
+bool fewer_than(const std::string& bytes, long limit) {
+  char templ[] = "/tmp/vorn-bound-XXXXXX";
+  const int fd = mkstemp(templ);
+  EXPECT_GE(fd, 0);
+  vt::write_file(templ, bytes);
+  bool r;
+  {
+    PieceReader reader(fd);
+    r = reader.fewer_pieces_than(limit);
+  }
+  close(fd);
+  unlink(templ);
+  return r;
+}
+
+}  // namespace
+
+// The bound behind the early first page: never below the real number of
+// pieces, whatever the text rules drop; exact edges of the rule.
+TEST(PieceBound, FewerPiecesThanAtItsEdges) {
+  std::string lines78;  // 200 pieces; bound 200 + 1 + 15 600 / 79 = 398
+  for (int i = 0; i < 200; ++i) lines78 += std::string(78, 'x') + "\n";
+  std::string big;  // several counting windows: 12 MiB of 1-byte lines
+  big.assign(12u << 20, '\n');
+  std::string full;  // 12 MiB of 78-character lines
+  while (full.size() < (12u << 20)) full += std::string(78, 'f') + "\n";
+  const long full_lfs = static_cast<long>(std::count(full.begin(), full.end(), '\n'));
+  const long full_bound = full_lfs + 1 + (static_cast<long>(full.size()) - full_lfs) / 79;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long limit;
+    bool fewer;
+  } cases[] = {
+      {"empty, limit 1", "", 1, true},
+      {"bytes below the limit", "ab\ncd\n", 7, true},
+      {"200 pieces, limit 200", lines78, 200, false},
+      {"200 pieces, limit 398 (the bound)", lines78, 398, false},
+      {"200 pieces, limit 399", lines78, 399, true},
+      {"one long line, limit 13", std::string(1000, 'z'), 13, false},  // 13 pieces
+      {"one long line, limit 14", std::string(1000, 'z'), 14, true},
+      {"line feeds only, at the count", big, static_cast<long>(big.size()), false},
+      {"line feeds only, one above", big, static_cast<long>(big.size()) + 1, true},
+      // 100 pieces; the CR bytes count as text: bound 100 + 1 + 100 / 79.
+      {"cr bytes, at the bound", std::string(100, '\r') + std::string(100, '\n'), 102, false},
+      {"cr bytes, above the bound", std::string(100, '\r') + std::string(100, '\n'), 103, true},
+      {"many windows, at the bound", full, full_bound, false},
+      {"many windows, above the bound", full, full_bound + 1, true},
+      // Settled in the first window: the rest cannot hold that many.
+      {"many windows, far above", full, 10000000, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fewer_than(c.bytes, c.limit), c.fewer) << c.name;
+    // Whatever it says, it never promises fewer pieces than there are.
+    if (c.fewer) {
+      EXPECT_LT(static_cast<long>(reference_pieces(c.bytes).size()), c.limit) << c.name;
+    }
+  }
+  // A pipe cannot be told ahead.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  {
+    PieceReader reader(fds[0]);
+    EXPECT_FALSE(reader.fewer_pieces_than(1000));
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+// Loading in two steps (the first page, then the rest) stores what one load
+// stores.
+TEST(Load, InTwoStepsStoresTheSamePieces) {
+  for (bool crlf : {false, true}) {
+    const std::string text = random_text(3 << 20, 9, crlf);
+    char templ[] = "/tmp/vorn-steps-XXXXXX";
+    const int fd = mkstemp(templ);
+    ASSERT_GE(fd, 0);
+    vt::write_file(templ, text);
+    LineStore store;
+    ASSERT_TRUE(allocate_store(store, 1ull << 30));
+    {
+      PieceReader reader(fd);
+      EXPECT_EQ(load_until(store, reader, 24), LoadStop::kLimit);
+      EXPECT_EQ(store.line_count, 24);
+      EXPECT_EQ(load_until(store, reader, store.capacity), LoadStop::kEnded);
+    }
+    close(fd);
+    unlink(templ);
+    const auto want = reference_pieces(text);
+    ASSERT_EQ(static_cast<std::size_t>(store.line_count), want.size()) << crlf;
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_STREQ(store.slot(static_cast<long>(i)), want[i].c_str()) << i;
+    release_store(store);
+  }
+}
+
+TEST(PieceBound, FileCutShortWhileCountingIsNoEarlyPage) {
+  // Truncated after the reader took the file's size: counting its line
+  // feeds meets missing pages; the answer is "cannot tell", not a crash, and
+  // the load then ends where the file now ends.
+  char templ[] = "/tmp/vorn-cutcount-XXXXXX";
+  const int fd = mkstemp(templ);
+  ASSERT_GE(fd, 0);
+  std::string text;
+  for (int i = 0; text.size() < (12u << 20); ++i) text += "line " + std::to_string(i) + "\n";
+  vt::write_file(templ, text);
+  LineStore store;
+  ASSERT_TRUE(allocate_store(store, 1ull << 30));
+  {
+    PieceReader reader(fd);
+    ASSERT_EQ(ftruncate(fd, 4096), 0);
+    EXPECT_FALSE(fewer_pieces_than(reader, 10000000));
+    load(store, reader);
+  }
+  close(fd);
+  unlink(templ);
+  EXPECT_GT(store.line_count, 0);
+  EXPECT_LT(store.line_count, 1000);
+  EXPECT_STREQ(store.slot(0), "line 0\n");
   release_store(store);
 }

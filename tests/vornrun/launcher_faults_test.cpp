@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -60,8 +61,13 @@ TEST_F(Launcher, AReadOnlyMachineDirectoryIsNamedAsTheReason) {
 TEST_F(Launcher, AFullMachineDirectoryIsNamedAsTheReason) {
   mount_point_ = outer_ + "/disk";
   ASSERT_EQ(::mkdir(mount_point_.c_str(), 0755), 0);
-  // Room for a fresh machine and a little more.
-  if (::mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=40m") != 0)
+  // Room for a fresh machine and a little more: the template's size (a
+  // sanitizer build's programs are twice the size of a normal build's).
+  std::uintmax_t template_bytes = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(vt::bin_dir() + "/../share/template"))
+    if (e.is_regular_file()) template_bytes += e.file_size();
+  const std::string size = "size=" + std::to_string(template_bytes / (1 << 20) + 8) + "m";
+  if (::mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, size.c_str()) != 0)
     GTEST_SKIP() << "cannot mount a tmpfs for a full machine: " << std::strerror(errno);
   mounted_ = true;
   const std::string m = mount_point_ + "/M";

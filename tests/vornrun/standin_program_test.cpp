@@ -3,6 +3,8 @@
 // here, and SE3 and VZ handing over to the user's editor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -274,6 +276,56 @@ TEST(LccOnMachine, SettingsFileAddsOptionsWithDosDirectories) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(lt::run({lsic + "SOURCE/USE.EXE"}).output, "hi\nhi\nhi\n");
   vt::remove_tree(m);
+}
+
+// The console runtime is compiled once, when LCC is built, and lies beside
+// LCC on every machine; a link compiles only the user's sources. When the
+// object is missing, or older than the compiler LCC finds, its source is
+// compiled along as before, and the program works the same either way.
+TEST(LccOnMachine, LinksTheRuntimeObjectBesideItUnlessItIsMissingOrOlderThanTheCompiler) {
+  const lt::Result which = lt::run({"/bin/sh", "-c", "command -v cc || command -v gcc"});
+  ASSERT_EQ(which.status, 0) << "no host compiler";
+  const std::string real_cc = which.output.substr(0, which.output.find('\n'));
+  struct Case {
+    const char* name;
+    bool remove_object;
+    long long object_time;  // 0: as installed
+    bool links_object;
+  };
+  const Case cases[] = {
+      {"as installed", false, 0, true},
+      {"removed", true, 0, false},
+      {"older than the compiler", false, 946684800LL - 1, false},  // one second before it
+      {"as old as the compiler", false, 946684800LL, true},
+  };
+  for (const Case& c : cases) {
+    std::string m = vt::fresh_machine();
+    const std::string lsic = m + "/C/LSIC86/";
+    const std::string object = lsic + "BIN/LCCCON.OBJ";
+    ASSERT_TRUE(lt::exists(object)) << "a fresh machine has the runtime object beside LCC";
+    // A compiler that notes every command line it is given.
+    const std::string tools = m + "/tools";
+    std::filesystem::create_directory(tools);
+    lt::write_script(tools + "/cc", "echo \"$*\" >>" + m + "/cc.log\nexec " + real_cc + " \"$@\"\n");
+    lt::set_mtime(tools + "/cc", 946684800LL);  // 2000-01-01
+    if (c.remove_object) std::filesystem::remove(object);
+    if (c.object_time) lt::set_mtime(object, c.object_time);
+    vt::write_file(lsic + "SOURCE/HI.C", "#include <stdio.h>\nint main(void) { puts(\"表示\"); return 0; }\n");
+    const std::string path = tools + ":" + std::string(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    lt::Result r = lt::run({m + "/C/COMMAND.COM", "/C", "LCC -o C:\\LSIC86\\SOURCE\\HI.EXE C:\\LSIC86\\SOURCE\\HI.C"},
+                           {{"VORN_MACHINE", m}, {"PATH", path}}, lsic);
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.output;
+    const std::string log = vt::read_file(m + "/cc.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << c.name << ": one run of the compiler\n" << log;
+    EXPECT_EQ(log.find("LCCCON.OBJ") != std::string::npos, c.links_object) << c.name << "\n" << log;
+    EXPECT_EQ(log.find("lccrt-") != std::string::npos, !c.links_object) << c.name << "\n" << log;
+    // The runtime is in the program either way: on a UTF-8 terminal the
+    // Shift_JIS text is converted.
+    vt::PtyDriver p({lsic + "SOURCE/HI.EXE"}, {{"LANG", "C.UTF-8"}});
+    EXPECT_EQ(p.wait_exit(), 0) << c.name;
+    EXPECT_NE(p.output().find(reinterpret_cast<const char*>(u8"表示")), std::string::npos) << c.name;
+    vt::remove_tree(m);
+  }
 }
 
 // MAKE on a fresh machine, run the way JOB.BAT runs it: through the command

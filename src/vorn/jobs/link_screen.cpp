@@ -1,7 +1,12 @@
 // The link screen: shows the sources marked for linking, asks for the name
 // of the program and writes the makefile NAME.MKF into the source
 // directory. The whole makefile is composed before the file is created, so
-// a makefile that would not fit replaces nothing.
+// a makefile that would not fit replaces nothing; it is written under a
+// name of its own and renamed over NAME.MKF, so that a write that fails
+// (a full disk) leaves the makefile that was there intact.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -9,6 +14,7 @@
 #include "jobs/build_text.h"
 #include "console/console.h"
 #include "machine/console_io.h"
+#include "machine/machine.h"
 
 namespace vorn {
 namespace {
@@ -22,6 +28,9 @@ constexpr std::size_t kNameInputCap = kFieldCap;  // bytes kept of the typed nam
 constexpr int kMessageRow = 18;
 constexpr int kMessageColumn = 30;
 constexpr int kMakefileLines = 4;
+// The makefile while it is written, in the source directory. A name of
+// VORN's own, so that no file of the user's is taken for it.
+constexpr char kNewMakefileName[] = "VORNMAKE.NEW";
 
 struct Makefile {
   char lines[kMakefileLines][kMakefileLineCap + 1] = {};
@@ -113,14 +122,30 @@ bool compose_commands(Session& s, const char* name, const Marks& m, Makefile& mk
   return add_line(mk, "\t LLD %s -o %s", s.cfg.ldop, build_source_list(s, target, 3));
 }
 
-bool write_lines(const char* path, const Makefile& mk) {
-  auto file = dos::File::open(path, "w");
+bool write_lines(const Session& s, const char* path, const Makefile& mk) {
+  std::string fresh = std::string(s.cfg.src_drive) + s.cfg.src_dir + "\\" + kNewMakefileName;
+  // Until the new makefile has replaced the old one a hang-up waits, so that
+  // no stray file is left beside it.
+  dos::SignalHold hold;
+  auto file = dos::File::open(fresh, "w");
   if (!file) return false;
   bool ok = true;
   for (int i = 0; i < mk.count && ok; ++i) ok = file->puts(mk.lines[i]) != EOF && file->puts("\n") != EOF;
   if (!file->close()) ok = false;
-  if (!ok) dos::delete_file(path);
+  file.reset();
+  dos::ResolvedPath from, to;
+  if (ok) {
+    ok = dos::resolve(fresh, from) == dos::kOk && dos::resolve(path, to) == dos::kOk &&
+         std::rename(from.host.c_str(), to.host.c_str()) == 0;
+  }
+  if (!ok) dos::delete_file(fresh);
   return ok;
+}
+
+// A read-only makefile is not replaced, as DOS would not open it for writing.
+bool read_only(const char* path) {
+  dos::ResolvedPath r;
+  return dos::resolve(path, r) == dos::kOk && r.exists && !r.is_dir && ::access(r.host.c_str(), W_OK) != 0;
 }
 
 }  // namespace
@@ -159,7 +184,7 @@ void write_makefile(Session& s) {
     build::show_refusal(kMessageColumn - 10, kMessageRow, "［リンクするファイルが多すぎて１行に入りません！］");
     return;
   }
-  if (!write_lines(path, mk)) show_file_error(kMessageColumn, kMessageRow, path, 1);
+  if (read_only(path) || !write_lines(s, path, mk)) show_file_error(kMessageColumn, kMessageRow, path, 1);
 }
 
 }  // namespace vorn

@@ -68,12 +68,21 @@ void no_makefile(Session& s) {
 
 }  // namespace
 
-std::int16_t scan_pattern(Session& s, const char* pattern, std::int16_t next_index) {
+namespace {
+
+// The source directory is read once for all the patterns of a scan. The
+// configuration editor may change the source directory in the middle of a
+// scan (when it is missing): a pattern in another folder reads that one.
+std::int16_t scan_in(Session& s, dos::DirListing& dir, const char* pattern, std::int16_t next_index) {
   const bool dir_pattern = str_find(pattern, kDirPattern) > 0;
   int i = next_index;
   dos::FindState state;
   dos::FindData found;
-  if (dos::find_first(pattern, dos::kAttrReadOnly | dos::kAttrDirectory, state, found) != dos::kOk) {
+  // Only names and kinds are wanted: no size or time, and for the directory
+  // pattern nothing asked about the files it passes over.
+  const unsigned flags = dos::kFindKindOnly | (dir_pattern ? dos::kFindDirsExamined : 0u);
+  const int rc = dos::find_first_listed(pattern, dos::kAttrReadOnly | dos::kAttrDirectory, dir, state, found, flags);
+  if (rc != dos::kOk) {
     if (dir_pattern) {
       report_missing_source_dir(s);
       return 0;
@@ -100,8 +109,16 @@ std::int16_t scan_pattern(Session& s, const char* pattern, std::int16_t next_ind
   return static_cast<std::int16_t>(i);
 }
 
+}  // namespace
+
+std::int16_t scan_pattern(Session& s, const char* pattern, std::int16_t next_index) {
+  dos::DirListing dir;
+  return scan_in(s, dir, pattern, next_index);
+}
+
 void build_file_table(Session& s) {
   FileTable& ft = s.ft;
+  dos::DirListing dir;  // one read of the source directory for every pattern
   int i = 1;
   if (s.ml.list_mode == kMainMode) {
     ft.dir_sort_start = 1;
@@ -115,19 +132,19 @@ void build_file_table(Session& s) {
       }
       ft.dir_sort_start = static_cast<std::int16_t>(i);
     }
-    int next = scan_pattern(s, in_source_dir(s, kDirPattern).c_str(), static_cast<std::int16_t>(i));
+    int next = scan_in(s, dir, in_source_dir(s, kDirPattern).c_str(), static_cast<std::int16_t>(i));
     i = next == 0 ? 1 : next;
     ft.first_file_index = static_cast<std::int16_t>(i);
     sort_entries(s, ft.dir_sort_start, i - 1);
-    i = scan_pattern(s, in_source_dir(s, "*.H").c_str(), static_cast<std::int16_t>(i));
+    i = scan_in(s, dir, in_source_dir(s, "*.H").c_str(), static_cast<std::int16_t>(i));
     ft.first_source_index = static_cast<std::int16_t>(i);
     sort_entries(s, ft.first_file_index, i - 1);
     for (const char* pattern : kSourcePatterns) {
-      i = scan_pattern(s, in_source_dir(s, pattern).c_str(), static_cast<std::int16_t>(i));
+      i = scan_in(s, dir, in_source_dir(s, pattern).c_str(), static_cast<std::int16_t>(i));
     }
   } else {
     ft.first_file_index = ft.first_source_index = ft.dir_sort_start = 1;
-    i = scan_pattern(s, in_source_dir(s, "*.MKF").c_str(), 1);
+    i = scan_in(s, dir, in_source_dir(s, "*.MKF").c_str(), 1);
   }
   sort_entries(s, ft.first_source_index, i - 1);
   ft.entry_count = static_cast<std::int16_t>(i - 1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "config/exit_path.h"
 #include "machine/machine.h"
@@ -163,14 +164,22 @@ void search_reference(Session& s) {
     char pattern[kPatternLen + 1];
     const std::int16_t exact = make_search_pattern(word, pattern, sizeof pattern);
     show_searching(pattern, exact);
-    std::unique_ptr<dos::File> manual = dos::File::open(kManualPath, "r");
+    std::unique_ptr<dos::File> manual = dos::File::open(kManualPath, "rb");
     if (!manual) {
       show_file_error(centred_column(kManualPath), 15, kManualPath, 0);
     } else {
+      // The manual from the starting offset on, read at once and cut into
+      // pieces in memory, by the rules a text-mode read applies.
       manual->seek(starting_offset(pattern, exact));
+      std::string bytes;
+      char chunk[1 << 16];
+      for (std::size_t n; (n = manual->read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+      manual->close();
+      MemoryPieces pieces(bytes, 0);
       const int bottom = s.con.machine_type == kPC98 ? 24 : 23;
       ManualScan io;
-      io.read_piece = [&](char* buf, int size) { return manual->gets(buf, size) != nullptr; };
+      io.read_piece = [&](char* buf, int size) { return pieces(buf, size); };
+      io.skip_to = [&](const char* text, int size) { return pieces.skip_to(text, size); };
       io.show_entry = [&](EntryRows& r, int status_row, bool) {
         const KeyCode k = browse_entry(s, r, exact, status_row, 1, bottom);
         return is_next_key(k) && !exact ? EntryAnswer::kNext : EntryAnswer::kQuit;
@@ -181,7 +190,6 @@ void search_reference(Session& s) {
       };
       io.searching_again = [&] { show_searching(pattern, exact); };
       scan_manual(io, rows, pattern, exact);
-      manual->close();
     }
   }
   normal_attr();

@@ -13,12 +13,25 @@ namespace vorn {
 
 namespace {
 
-bool holds(const char* piece, const char* text) { return std::strstr(piece, text) != nullptr; }
+// A piece and its length: every test on it is a search of known lengths.
+struct Piece {
+  const char* text;
+  std::size_t size;
+};
 
-bool is_furniture(const char* piece) {
-  return holds(piece, kPageFooter) || holds(piece, kPageHeader) || holds(piece, kNameMark) ||
-         std::strlen(piece) < 2;
+struct Mark {
+  const char* text;
+  std::size_t size;
+  explicit Mark(const char* t) : text(t), size(std::strlen(t)) {}
+};
+
+bool holds(const Piece& piece, const Mark& mark) {
+  return mark.size <= piece.size && memmem(piece.text, piece.size, mark.text, mark.size) != nullptr;
 }
+
+// The three section marks begin with the same double-byte bracket: a piece
+// without its first byte holds none of them.
+bool may_hold_mark(const Piece& piece) { return std::memchr(piece.text, kNameMark[0], piece.size) != nullptr; }
 
 }  // namespace
 
@@ -78,20 +91,33 @@ void EntryRows::store(int r, const char* piece) {
 }
 
 int scan_manual(const ManualScan& io, EntryRows& rows, const char* pattern, std::int16_t match_exact) {
+  const Mark name_mark_text(kNameMark), format_mark(kFormatMark), description_mark(kDescriptionMark),
+      footer(kPageFooter), header(kPageHeader), wanted(pattern);
   bool in_entry = false;
   bool in_name = false;
   int count = 0;
   int pieces_read = 0;
   int shown = 0;
   bool rows_full = false;  // the name section alone used every row
-  char piece[kManualPieceLen + 1];
+  char buf[kManualPieceLen + 1];
+  Piece piece{buf, 0};
+  const auto read = [&] {
+    if (!io.read_piece(buf, sizeof buf)) return false;
+    piece.size = std::strlen(buf);
+    return true;
+  };
 
-  while (io.read_piece(piece, sizeof piece)) {
+  for (;;) {
+    // Between name sections of a contains search only a piece with the
+    // name mark matters (the exact search counts every piece it reads).
+    if (!match_exact && !in_entry && !in_name && io.skip_to && !io.skip_to(kNameMark, sizeof buf)) break;
+    if (!read()) break;
     if (match_exact && ++pieces_read > kExactPieceCap) break;
+    const bool marked = may_hold_mark(piece);
+    const bool name_mark = marked && holds(piece, name_mark_text);
 
     if (in_entry) {
-      const bool furniture = is_furniture(piece);
-      const bool name_mark = holds(piece, kNameMark);
+      const bool furniture = holds(piece, footer) || holds(piece, header) || name_mark || piece.size < 2;
       if (!match_exact && name_mark) {
         in_entry = false;
         rows.set_status(count + 1, kContinuingStatus);
@@ -106,25 +132,25 @@ int scan_manual(const ManualScan& io, EntryRows& rows, const char* pattern, std:
       } else if (match_exact && name_mark) {
         break;
       } else if (!furniture && count < kMaxCollectedRows) {
-        rows.store(++count, piece);
+        rows.store(++count, buf);
       }
     }
 
-    if (holds(piece, kNameMark)) in_name = true;
-    if (holds(piece, kFormatMark) || holds(piece, kDescriptionMark)) in_name = false;
+    if (name_mark) in_name = true;
+    if (marked && (holds(piece, format_mark) || holds(piece, description_mark))) in_name = false;
 
-    if (in_name && holds(piece, pattern)) {
+    if (in_name && holds(piece, wanted)) {
       in_entry = true;
       if (io.entry_started) io.entry_started();
       rows.store(1, kNameMark);
       std::strcat(rows.row(1), "\n");
-      rows.store(2, piece);
+      rows.store(2, buf);
       count = 2;
       // The name section is kept whole, furniture and all, up to the format
       // mark; only the rows themselves bound it.
       bool ended = true;
-      while (io.read_piece(piece, sizeof piece)) {
-        if (holds(piece, kFormatMark)) {
+      while (read()) {
+        if (may_hold_mark(piece) && holds(piece, format_mark)) {
           in_name = false;
           ended = false;
           break;
@@ -133,7 +159,7 @@ int scan_manual(const ManualScan& io, EntryRows& rows, const char* pattern, std:
           rows_full = true;
           break;
         }
-        rows.store(++count, piece);
+        rows.store(++count, buf);
       }
       // A manual that ends inside the name section, or a name section that
       // fills every row, ends the search with what was collected.
@@ -149,23 +175,68 @@ int scan_manual(const ManualScan& io, EntryRows& rows, const char* pattern, std:
   return shown;
 }
 
-MemoryPieces::MemoryPieces(std::string_view bytes, long long start)
-    : bytes_(bytes), pos_(start < 0 ? 0 : static_cast<std::size_t>(start)) {}
+// The text rules are applied once, for the whole stretch: CR bytes dropped,
+// the text ended at a Ctrl-Z. Pieces are then cut with one memchr each.
+MemoryPieces::MemoryPieces(std::string_view bytes, long long start) {
+  const std::size_t from = start < 0 ? 0 : static_cast<std::size_t>(start);
+  if (from >= bytes.size()) return;
+  std::string_view rest = bytes.substr(from);
+  if (const void* z = std::memchr(rest.data(), '\x1a', rest.size()))
+    rest = rest.substr(0, static_cast<std::size_t>(static_cast<const char*>(z) - rest.data()));
+  // The manual's lines are short (a few bytes on average, CR LF each): one
+  // pass that writes every byte and moves on past all but a CR.
+  text_.resize(rest.size());
+  char* w = text_.data();
+  for (const char c : rest) {
+    *w = c;
+    w += c != '\r';
+  }
+  text_.resize(static_cast<std::size_t>(w - text_.data()));
+}
 
 bool MemoryPieces::operator()(char* buf, int size) {
-  int n = 0;
-  while (!ended_ && pos_ < bytes_.size() && n < size - 1) {
-    const char c = bytes_[pos_++];
-    if (c == '\r') continue;
-    if (c == '\x1a') {
-      ended_ = true;
-      break;
-    }
-    buf[n++] = c;
-    if (c == '\n') break;
-  }
+  if (size < 1) return false;
+  const std::size_t left = text_.size() - pos_;
+  std::size_t n = static_cast<std::size_t>(size - 1) < left ? static_cast<std::size_t>(size - 1) : left;
+  if (const void* lf = std::memchr(text_.data() + pos_, '\n', n))
+    n = static_cast<std::size_t>(static_cast<const char*>(lf) - (text_.data() + pos_)) + 1;
+  std::memcpy(buf, text_.data() + pos_, n);
   buf[n] = '\0';
+  pos_ += n;
   return n > 0;
+}
+
+bool MemoryPieces::skip_to(const char* text, int size) {
+  const std::size_t len = std::strlen(text);
+  const std::size_t piece_max = size > 1 ? static_cast<std::size_t>(size - 1) : 1;
+  const char* const base = text_.data();
+  const char* const end = base + text_.size();
+  std::size_t from = pos_;
+  while (from < text_.size()) {
+    const char* hit = static_cast<const char*>(memmem(base + from, text_.size() - from, text, len));
+    if (!hit) break;
+    const std::size_t at = static_cast<std::size_t>(hit - base);
+    // The piece the hit lies in: pieces begin where the reader stands, after
+    // every line feed, and every PIECE_MAX bytes along a longer line.
+    std::size_t line = pos_;
+    for (std::size_t i = at; i > pos_; --i) {
+      if (base[i - 1] == '\n') {
+        line = i;
+        break;
+      }
+    }
+    const std::size_t start = line + (at - line) / piece_max * piece_max;
+    const char* lf = static_cast<const char*>(std::memchr(base + start, '\n', static_cast<std::size_t>(end - (base + start))));
+    std::size_t stop = start + piece_max;
+    if (lf && static_cast<std::size_t>(lf - base) + 1 < stop) stop = static_cast<std::size_t>(lf - base) + 1;
+    if (at + len <= stop) {
+      pos_ = start;
+      return true;
+    }
+    from = at + 1;  // cut by the end of its piece: not in any piece
+  }
+  pos_ = text_.size();
+  return false;
 }
 
 }  // namespace vorn

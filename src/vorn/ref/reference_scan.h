@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace vorn {
@@ -84,6 +85,12 @@ struct ManualScan {
   // search goes on after a shown entry (the searching box again).
   std::function<void()> entry_started;
   std::function<void()> searching_again;
+  // Optional: moves the reader on to the next piece (of at most SIZE - 1
+  // bytes, as read_piece cuts them) that holds TEXT whole, without reading
+  // the pieces before it; false when none does. A contains search uses it to
+  // pass over the stretches between name sections, where no piece but one
+  // with the name mark can change anything.
+  std::function<bool(const char* text, int size)> skip_to;
 };
 
 // Scans the manual for PATTERN; every entry found goes to show_entry. Returns
@@ -91,16 +98,18 @@ struct ManualScan {
 int scan_manual(const ManualScan& io, EntryRows& rows, const char* pattern, std::int16_t match_exact);
 
 // A piece reader over manual bytes in memory, reading as a DOS text file
-// does (CR dropped, Ctrl-Z ends the file) from byte offset START.
+// does (CR dropped, Ctrl-Z ends the file) from byte offset START. It keeps
+// its own copy of the text with those rules applied.
 class MemoryPieces {
  public:
   MemoryPieces(std::string_view bytes, long long start);
   bool operator()(char* buf, int size);
+  // The reader's part of ManualScan::skip_to.
+  bool skip_to(const char* text, int size);
 
  private:
-  std::string_view bytes_;
-  std::size_t pos_;
-  bool ended_ = false;
+  std::string text_;
+  std::size_t pos_ = 0;
 };
 
 }  // namespace vorn

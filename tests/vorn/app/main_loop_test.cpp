@@ -139,7 +139,11 @@ TEST_F(MainLoop, ChangeDirectoryForms) {
       {"C:\\", "< D >", "D:\\"},
       {"C:\\SRC", "<SUB>", "C:\\SRC\\SUB"},
       {"C:\\", "<SUB>", "C:\\SUB"},
-      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC", "<DDD>", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC"},  // 32: refused
+      // One below, at and one above the longest source directory (31).
+      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCC", "<D>", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCC\\D"},    // 30
+      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC", "<D>", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\D"},  // 31
+      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC", "<DD>", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC"},     // 32: refused
+      {"C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC", "<DDD>", "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC"},    // 33: refused
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.surc + " " + c.entry);

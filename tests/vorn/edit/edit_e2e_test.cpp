@@ -104,6 +104,23 @@ TEST_F(ToolsEndToEnd, NewSourceCopiesTheTemplateOpensTheEditorAndComesBackListin
   quit();
 }
 
+TEST_F(ToolsEndToEnd, CursorKeysInTheNewSourceNameLeaveTheNameAsTyped) {
+  configure(1);
+  start();
+  vorn_->send("N");
+  ASSERT_TRUE(vorn_->wait_screen("【新規ソースファイルの作成】"));
+  // Typed with a slip mended by the cursor keys; Up, Down and F5 are keys the
+  // name has no use for. Nothing of them reaches the name as text.
+  vorn_->send("pog.c\x1b[H\x1b[Cr\x1b[F\x1b[D\x1b[C\x1b[A\x1b[B\x1b[15~");
+  vorn_->settle();
+  EXPECT_EQ(vorn_->screen().text(10, 37, 8), ">prog.c ") << vorn_->screen().dump();
+  ASSERT_TRUE(keys_then_list("\r")) << vorn_->output_since_mark();
+  EXPECT_EQ(vorn_->output_since_mark().find("ファイル名に使えない文字があります！"), std::string::npos);
+  EXPECT_EQ(vt::read_file(host("WORK/PROG.C")), vt::read_file(host("LSIC86/COMMON.C")));
+  EXPECT_EQ(editor_log(), host("WORK/PROG.C") + "\n");
+  quit();
+}
+
 TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   vt::write_file(host("WORK/BAD.C"), "int main(void)\n{\n  return 0 +;\n}\n");
   configure(3);  // <.>, <..>, BAD.C

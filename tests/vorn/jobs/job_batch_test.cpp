@@ -1,10 +1,12 @@
 // JOB.BAT byte for byte for every command and kind of source, the make-mode
 // values read from a makefile, and the ends where no job may be written.
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "jobs/build_text.h"
 #include "jobs/jobs.h"
 #include "build_fixture.h"
 
@@ -359,6 +361,67 @@ TEST_F(MakeModeJobs, ALongFirstLineDoesNotHideTheDependencyLine) {
   makefile("PROG.MKF", first + "\r\nC:\\EXE\\PROG.EXE : C:\\SRC\\ABCDEFGH.OBJ \r\n");
   EXPECT_FALSE(job(vorn::kCmdRemake));
   EXPECT_EQ(commands, (Lines{"DEL C:\\SRC\\*.OBJ", "DEL C:\\EXE\\PROG.EXE"}));
+}
+
+// The dependency line's target at the longest path a command may hold, and
+// one byte over it; blanks other than the one after the target are the
+// makefile's own (a tab is no binary byte).
+TEST_F(MakeModeJobs, TargetsAtThePathBound) {
+  std::string dirs = "C:\\";
+  for (int i = 0; i < 8; ++i) dirs += "ABCDEFGH\\";
+  const std::string below = dirs + "P.EX", at_bound = dirs + "P.EXE", over = dirs + "PQ.EXE";
+  ASSERT_EQ(at_bound.size(), vorn::build::kPathCap);
+  struct Case {
+    std::string what, second_line;
+    Lines commands;  // of a remake; empty: refused with the message
+  } cases[] = {
+      {"one below the bound", below + " : C:\\SRC\\A.OBJ \r\n", {"DEL C:\\SRC\\*.OBJ", "DEL " + below}},
+      {"at the bound", at_bound + " : C:\\SRC\\A.OBJ \r\n", {"DEL C:\\SRC\\*.OBJ", "DEL " + at_bound}},
+      {"one over the bound", over + " : C:\\SRC\\A.OBJ \r\n", {}},
+      {"a tab in the dependency line", "C:\\EXE\\PROG.EXE : C:\\SRC\\A.OBJ\tC:\\SRC\\B.OBJ\r\n",
+       {"DEL C:\\SRC\\*.OBJ", "DEL C:\\EXE\\PROG.EXE"}},
+      {"a tab in the first line", "C:\\EXE\\PROG.EXE : C:\\SRC\\A.OBJ \r\n",
+       {"DEL C:\\SRC\\*.OBJ", "DEL C:\\EXE\\PROG.EXE"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    commands.clear();
+    screen.reset();
+    const std::string first = c.what == "a tab in the first line" ? "#\tC:\\SRC\\A.C" : "# C:\\SRC\\A.C";
+    makefile("PROG.MKF", first + "\r\n" + c.second_line);
+    if (c.commands.empty()) keys(" ");
+    EXPECT_FALSE(job(vorn::kCmdRemake));
+    EXPECT_EQ(commands, c.commands);
+    EXPECT_EQ(screen.find("の出力ファイル名が正しく有りません！］") != 0, c.commands.empty());
+    EXPECT_TRUE(keys_used_up());
+  }
+}
+
+// A makefile line one below, at and one over the line capacity: the reader
+// keeps at most the capacity and never writes past it.
+TEST_F(MakeModeJobs, MakefileLinesAtTheirCapacity) {
+  constexpr std::size_t cap = vorn::build::kMakefileLineCap;
+  using vorn::build::LineRead;
+  struct Case {
+    std::size_t length;
+    LineRead state;
+  } cases[] = {
+      {cap - 1, LineRead::kLine}, {cap, LineRead::kLine}, {cap + 1, LineRead::kTooLong}, {cap + 2, LineRead::kTooLong}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string line(c.length, 'x');
+    write_host("C:\\SRC\\L.TXT", line + "\r\nnext\r\n");
+    auto f = dos::File::open("C:\\SRC\\L.TXT", "r");
+    ASSERT_TRUE(f);
+    char buf[cap + 8];
+    std::memset(buf, '#', sizeof buf);
+    EXPECT_EQ(vorn::build::read_whole_line(*f, buf, cap), c.state);
+    EXPECT_EQ(std::string(buf), line.substr(0, cap));
+    EXPECT_EQ(std::string(buf + cap + 1, 7), std::string(7, '#')) << "written past the capacity";
+    EXPECT_EQ(vorn::build::read_whole_line(*f, buf, cap), LineRead::kLine);
+    EXPECT_STREQ(buf, "next");
+    f->close();
+  }
 }
 
 }  // namespace

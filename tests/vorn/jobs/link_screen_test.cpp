@@ -1,5 +1,10 @@
 // The link screen and the makefile it writes.
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,12 @@ class LinkScreen : public BuildFixture {
     vorn::write_makefile(s);
   }
   Lines makefile(const std::string& name) { return crlf_lines(read_host("C:\\SRC\\" + name)); }
+  // The host names in the directory DOS_PATH.
+  std::set<std::string> names_in(const std::string& dos_path) const {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(host(dos_path))) names.insert(e.path().filename().string());
+    return names;
+  }
 };
 
 struct MakefileCase {
@@ -75,6 +86,31 @@ TEST_F(LinkScreen, OnlyMarkedEntriesInTableOrder) {
   keys("P\n");
   vorn::write_makefile(s);
   EXPECT_EQ(makefile("P.MKF")[0], "# C:\\SRC\\B.C C:\\SRC\\D.A86");
+}
+
+TEST_F(LinkScreen, TheNameIsEditedWithTheLineInputsKeys) {
+  // Left, Right, Home, End, Backspace, Delete and Esc as the DOS/V console
+  // gives them; Up and Down have no earlier lines here; F2 is no text.
+  const std::string left("\0\x4b", 2), right("\0\x4d", 2), home("\0\x47", 2), end("\0\x4f", 2),
+      up("\0\x48", 2), down("\0\x50", 2), f2("\0\x3c", 2);
+  const struct {
+    std::string typed;
+    const char* makefile;
+  } cases[] = {
+      {"PRG" + left + "O\n", "PROG.MKF"},
+      {"ROG" + home + "P" + end + "X\b\n", "PROG.MKF"},
+      {"junk\x1b" "PROG" + up + down + f2 + "\n", "PROG.MKF"},
+      {"XPROG" + home + "\x7f" + right + right + left + "\n", "PROG.MKF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen.reset();
+    std::filesystem::remove(host("C:\\SRC\\PROG.MKF"));
+    link({"MAIN.C"}, c.typed);
+    EXPECT_TRUE(std::filesystem::exists(host(std::string("C:\\SRC\\") + c.makefile)));
+    EXPECT_EQ(screen.text(15, 47, 6), ">PROG ");
+    EXPECT_TRUE(keys_used_up());
+  }
 }
 
 TEST_F(LinkScreen, ScreenShowsTheOutputDirectoryAndThePrompt) {
@@ -151,7 +187,33 @@ TEST_F(LinkScreen, MarkedSourcesThatDoNotFitReplaceNothing) {
 TEST_F(LinkScreen, AnExistingMakefileIsReplaced) {
   write_host("C:\\SRC\\PROG.MKF", "OLD LINE ONE\r\nOLD LINE TWO\r\nOLD LINE THREE\r\nOLD LINE FOUR\r\n");
   link({"MAIN.C"}, "PROG\n");
-  EXPECT_EQ(makefile("PROG.MKF").size(), 3u);
+  EXPECT_EQ(makefile("PROG.MKF"),
+            Lines({"# C:\\SRC\\MAIN.C", "C:\\EXE\\PROG.EXE : C:\\SRC\\MAIN.OBJ ",
+                   "\t LCC -o C:\\EXE\\PROG.EXE C:\\SRC\\MAIN.OBJ "}));
+  // Written under a name of its own and renamed: nothing else is left.
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"PROG.MKF"});
+}
+
+TEST_F(LinkScreen, AMakefileInAnotherCaseIsReplacedUnderItsOwnName) {
+  std::filesystem::create_directories(host("C:\\SRC"));
+  std::ofstream(host("C:\\SRC") + "/prog.mkf", std::ios::binary) << "OLD\r\n";
+  link({"MAIN.C"}, "PROG\n");
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"prog.mkf"});
+  std::ifstream in(host("C:\\SRC") + "/prog.mkf", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(crlf_lines(text.str()).size(), 3u);
+}
+
+TEST_F(LinkScreen, AReadOnlyMakefileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file: a read-only makefile needs an ordinary user";
+  write_host("C:\\SRC\\PROG.MKF", "OLD\r\n");
+  std::filesystem::permissions(host("C:\\SRC\\PROG.MKF"), std::filesystem::perms::owner_read);
+  link({"MAIN.C"}, "PROG\n ");
+  EXPECT_EQ(screen.find("［C:\\SRC\\PROG.MKFは書き込みエラー！］"), 18);
+  EXPECT_EQ(read_host("C:\\SRC\\PROG.MKF"), "OLD\r\n");
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"PROG.MKF"});
+  EXPECT_TRUE(keys_used_up());
 }
 
 struct NameCase {
@@ -176,11 +238,43 @@ TEST_F(LinkScreen, ProgramNamesThatAreNotDosNamesAreRefused) {
   }
 }
 
+TEST_F(LinkScreen, ProgramNamesUpToEightCharacters) {
+  struct Case {
+    const char* typed;
+    const char* makefile;  // "" when the name is refused
+  } cases[] = {
+      {"ABCDEFG", "ABCDEFG.MKF"},
+      {"ABCDEFGH", "ABCDEFGH.MKF"},
+      {"ABCDEFGHI", ""},
+      {"P", "P.MKF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    screen.reset();
+    std::filesystem::remove_all(host("C:\\SRC"));
+    std::filesystem::create_directories(host("C:\\SRC"));
+    link({"MAIN.C"}, std::string(c.typed) + "\n" + (*c.makefile ? "" : " "));
+    const bool refused = *c.makefile == '\0';
+    EXPECT_EQ(screen.find("［実行ファイル名は拡張子なしの８文字以内のＤＯＳ名で！］") != 0, refused);
+    if (refused) {
+      EXPECT_TRUE(std::filesystem::is_empty(host("C:\\SRC")));
+    } else {
+      EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{c.makefile});
+      const Lines mk = makefile(c.makefile);
+      ASSERT_EQ(mk.size(), 3u);
+      EXPECT_EQ(mk[1], std::string("C:\\EXE\\") + c.typed + ".EXE : C:\\SRC\\MAIN.OBJ ");
+    }
+    EXPECT_TRUE(keys_used_up());
+  }
+}
+
 TEST_F(LinkScreen, MakefileThatCannotBeCreated) {
   std::filesystem::create_directories(host("C:\\SRC\\PROG.MKF"));
   link({"MAIN.C"}, "PROG\n ");
   EXPECT_EQ(screen.find("［C:\\SRC\\PROG.MKFは書き込みエラー！］"), 18);
   EXPECT_EQ(screen.text(18, 30, 2), "［");
+  EXPECT_TRUE(std::filesystem::is_directory(host("C:\\SRC\\PROG.MKF")));
+  EXPECT_EQ(names_in("C:\\SRC"), std::set<std::string>{"PROG.MKF"});
   EXPECT_TRUE(keys_used_up());
 }
 

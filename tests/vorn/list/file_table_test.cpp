@@ -193,4 +193,35 @@ TEST_F(FileTable, AFullTableKeepsTheFirst255Entries) {
   expect_at(12, 23, message);
 }
 
+// The directory pattern fills the table with directories alone: the message
+// comes once for that pattern when any name (a file too) follows in it, and
+// once for every later pattern that still finds a match.
+TEST_F(FileTable, ATableFilledByDirectoriesSaysSoForEveryPatternStillFinding) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int messages;
+  } cases[] = {
+      {"no file at all", {}, 0},
+      {"a file no pattern but the directory one lists", {"Q.TXT"}, 1},
+      {"a header and a source besides", {"Q.TXT", "A.H", "Z.C"}, 3},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(host("C:\\SRC"));
+    make_dir("C:\\SRC");
+    // 253 directories after <.> and <..>: the table's 255 entries.
+    for (int i = 0; i < 253; ++i) make_dir("C:\\SRC\\D" + std::to_string(1000 + i));
+    touch("C:\\SRC", c.files);
+    screen_bytes.clear();
+    build(std::string(static_cast<std::size_t>(c.messages), ' '));
+    EXPECT_EQ(s.ft.entry_count, 255) << c.name;
+    EXPECT_STREQ(s.ft.entries[255], "<D1252>") << c.name;
+    const std::string message = "ファイル数が 256 を越えています！";
+    int seen = 0;
+    for (std::size_t at = screen_bytes.find(message); at != std::string::npos; at = screen_bytes.find(message, at + 1))
+      ++seen;
+    EXPECT_EQ(seen, c.messages) << c.name;
+  }
+}
+
 }  // namespace

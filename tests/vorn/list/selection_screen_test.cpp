@@ -73,25 +73,44 @@ TEST_F(SelectionScreen, TheLastPageOfFortyFiveEntries) {
 }
 
 TEST_F(SelectionScreen, MovingOverAPageEdgeDrawsTheNextPage) {
+  const std::string down("\0P", 2);
   struct Case {
     std::string name;
+    int entries;
     int resume;
     std::string keys;
     int index, offset, screen_row;
   } cases[] = {
-      {"down from 20", 20, "z", 21, 20, 2},
-      {"up from 21", 21, "a", 20, 0, 21},
-      {"up on entry 1", 1, "a", 1, 0, 2},
-      {"next page, then up", 1, kNextPage + "A", 20, 0, 21},
-      {"down on the last entry", 45, "Z", 45, 40, 6},
-      {"previous page, then down", 45, kPreviousPage + std::string("\0P", 2), 41, 40, 2},
-      {"previous page, then up", 45, kPreviousPage + "a", 39, 20, 20},
-      {"next page twice", 1, kNextPage + kNextPage + kNextPage, 41, 40, 2},
-      {"down and up within a page", 5, "zzza", 7, 0, 8},
+      {"down from 20", 45, 20, "z", 21, 20, 2},
+      {"up from 21", 45, 21, "a", 20, 0, 21},
+      {"up on entry 1", 45, 1, "a", 1, 0, 2},
+      {"next page, then up", 45, 1, kNextPage + "A", 20, 0, 21},
+      {"down on the last entry", 45, 45, "Z", 45, 40, 6},
+      {"previous page, then down", 45, 45, kPreviousPage + down, 41, 40, 2},
+      {"previous page, then up", 45, 45, kPreviousPage + "a", 39, 20, 20},
+      {"next page twice", 45, 1, kNextPage + kNextPage + kNextPage, 41, 40, 2},
+      {"down and up within a page", 45, 5, "zzza", 7, 0, 8},
+      // A next page only when there is an entry on it: one below, at and one
+      // above a full first and a full second page.
+      {"next page of 19", 19, 1, kNextPage, 1, 0, 2},
+      {"next page of 20", 20, 1, kNextPage, 1, 0, 2},
+      {"next page of 21", 21, 1, kNextPage, 21, 20, 2},
+      {"next page of 39", 39, 21, kNextPage, 21, 20, 2},
+      {"next page of 40", 40, 21, kNextPage, 21, 20, 2},
+      {"next page of 41", 41, 21, kNextPage, 41, 40, 2},
+      {"next page of 41, twice", 41, 1, kNextPage + kNextPage + kNextPage, 41, 40, 2},
+      {"down from 20 of 20", 20, 20, "z", 20, 0, 21},
+      {"down from 20 of 21", 21, 20, "z", 21, 20, 2},
+      {"down from 40 of 40", 40, 40, "z", 40, 20, 21},
+      {"down from 40 of 41", 41, 40, "z", 41, 40, 2},
+      // Back to the first page from the second, and none before the first.
+      {"previous page of 21", 21, 21, kPreviousPage, 20, 0, 21},
+      {"previous page on the first", 21, 20, kPreviousPage, 20, 0, 21},
+      {"previous page of 41", 41, 41, kPreviousPage, 40, 20, 21},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    sources(45, c.resume);
+    sources(c.entries, c.resume);
     select(c.keys + "q");
     EXPECT_EQ(s.cfg.cursor_index, c.index);
     EXPECT_EQ(s.ls.page_offset, c.offset);
@@ -143,6 +162,25 @@ TEST_F(SelectionScreen, TabColoursAndItsRefusals) {
   s.ft.link_marks[3] = 1;
   select("q");
   EXPECT_EQ(screen.attr(4, 1), "7;43");
+}
+
+TEST_F(SelectionScreen, TabMarksEveryKindTheLinkTakesAndNoOther) {
+  // Sources of both assemblers and C are linked; a preprocessor source is
+  // not (its output is), nor a header (which says so) or a directory.
+  const std::vector<std::string> names = {"<SUB>", "X.H", "A.A86", "B.ASM", "C.C", "D.RA", "E.SA"};
+  struct Case {
+    int at;
+    const char* keys;
+    bool marked;
+  } cases[] = {{1, "\tq", false}, {2, "\t q", false}, {3, "\tq", true}, {4, "\tq", true},
+               {5, "\tq", true},  {6, "\tq", false},  {7, "\tq", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(names[c.at - 1]);
+    table(names, 2, 3, c.at);
+    clear_screen_log();
+    select(c.keys);
+    for (int i = 1; i <= 7; ++i) EXPECT_EQ(s.ft.link_marks[i], i == c.at && c.marked ? 1 : 0) << i;
+  }
 }
 
 TEST_F(SelectionScreen, CommandLettersByModeAndEntryKind) {

@@ -63,7 +63,7 @@ struct Found {
   std::vector<std::vector<std::string>> entries;
 };
 
-Found search(const std::string& manual, const std::string& typed) {
+Found search(const std::string& manual, const std::string& typed, bool skipping = false) {
   char word[vorn::kSearchWordCap + 2];
   std::snprintf(word, sizeof word, "%s", typed.c_str());
   char pattern[vorn::kPatternLen + 1];
@@ -74,6 +74,7 @@ Found search(const std::string& manual, const std::string& typed) {
   Found found;
   vorn::ManualScan io;
   io.read_piece = [&](char* buf, int size) { return pieces(buf, size); };
+  if (skipping) io.skip_to = [&](const char* text, int size) { return pieces.skip_to(text, size); };
   io.show_entry = [&](vorn::EntryRows& r, int status_row, bool) {
     std::vector<std::string> e;
     for (int i = 1; i < status_row; ++i) e.push_back(r.row(i));
@@ -226,6 +227,16 @@ TEST_F(Manual, ContainsSearchFindsEveryNameSectionWithThePattern) {
   const Found f = search(manual(), "?print");
   EXPECT_EQ(f.entries.size(), expected);
   EXPECT_GE(expected, 6u);  // fprintf, printf, sprintf, vfprintf, vprintf, vsprintf, isprint
+}
+
+// On the real manual, the contains search that passes over the text between
+// name sections shows exactly what the piece by piece one shows.
+TEST_F(Manual, ContainsSearchPassingOverTheTextFindsTheSame) {
+  for (const char* typed : {"?print", "?str", "?a", "?zzzzq", "?f", "?(", "?\x81\x79"}) {
+    const Found piecewise = search(manual(), typed);
+    const Found skipping = search(manual(), typed, true);
+    EXPECT_EQ(skipping.entries, piecewise.entries) << typed;
+  }
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ struct ScanRun {
 // Scans MANUAL (bytes as on disk) from START for PATTERN; every display
 // answers with ANSWERS in turn (then N).
 ScanRun scan(const std::string& manual, const char* pattern, std::int16_t exact, long long start = 0,
-         std::vector<EntryAnswer> answers = {}) {
+         std::vector<EntryAnswer> answers = {}, bool skipping = false) {
   ScanRun run;
   std::vector<char> block(vorn::kEntryRowsBytes, '\0');
   EntryRows rows(block.data());
   vorn::MemoryPieces pieces(manual, start);
   vorn::ManualScan io;
   io.read_piece = [&](char* buf, int size) { return pieces(buf, size); };
+  if (skipping) io.skip_to = [&](const char* text, int size) { return pieces.skip_to(text, size); };
   io.show_entry = [&](EntryRows& r, int status_row, bool continuing) {
     Shown s{{}, continuing};
     for (int i = 1; i < status_row; ++i) s.rows.push_back(r.row(i));
@@ -224,6 +225,69 @@ TEST(ReferenceScan, PiecesAreReadAsADosTextFile) {
   std::vector<std::string> got;
   while (pieces(buf, sizeof buf)) got.push_back(buf);
   EXPECT_EQ(got, (std::vector<std::string>{"ab\n", std::string(79, 'x'), std::string(21, 'x') + "\n", "cd"}));
+}
+
+bool operator==(const Shown& a, const Shown& b) { return a.rows == b.rows && a.continuing == b.continuing; }
+
+// The contains search passes over the stretches between name sections
+// without reading them piece by piece: what it shows is what the piece by
+// piece search shows, also where a name mark is cut by the end of a piece
+// (a long line: the mark is then in no piece and opens nothing) or stands
+// right at the start of one.
+TEST(ReferenceScan, PassingOverTheTextBetweenNameSectionsChangesNothing) {
+  const std::string long_line_cut = std::string(78, 'x') + "【名前】\r\n    cutprint - 説明\r\n【書式】\r\n";
+  const std::string long_line_whole = std::string(79, 'y') + "【名前】\r\n    wholeprint - 説明\r\n【書式】\r\n";
+  const std::string in_text = "    see 【名前】 printf\r\n";
+  struct Case {
+    const char* name;
+    std::string manual;
+    std::size_t shown;
+  } cases[] = {
+      {"plain entries", entry("fprintf") + entry("puts") + entry("printf") + entry("sprintf"), 3},
+      {"mark cut by the end of a piece", long_line_cut + entry("printf"), 1},
+      {"mark at the start of a piece", long_line_whole + entry("printf"), 2},
+      // A mark in running text opens a name section there, as piece by piece.
+      {"mark inside a description", entry("puts", {in_text}) + entry("printf"), 1},
+      {"furniture between entries", entry("printf") + kFooter + kHeader + entry("sprintf"), 2},
+      {"no mark at all", std::string(5000, 'z') + "\r\n", 0},
+      {"ends inside a name section", entry("printf") + "【名前】\r\n    lastprint", 2},
+      {"ctrl-z before an entry", entry("printf") + "\x1a" + entry("sprintf"), 1},
+  };
+  for (const auto& c : cases) {
+    for (long long start : {0LL, 3LL, 100LL}) {
+      const ScanRun piecewise = scan(c.manual, "print", 0, start);
+      const ScanRun skipping = scan(c.manual, "print", 0, start, {}, true);
+      EXPECT_EQ(skipping.shown, piecewise.shown) << c.name << " from " << start;
+      EXPECT_EQ(skipping.entries_started, piecewise.entries_started) << c.name;
+      EXPECT_EQ(skipping.searching_again, piecewise.searching_again) << c.name;
+      if (start == 0) {
+        EXPECT_EQ(piecewise.shown.size(), c.shown) << c.name;
+      }
+    }
+  }
+}
+
+TEST(ReferenceScan, PiecesInMemoryFollowTheTextRules) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long long start;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"CR anywhere is dropped", "a\rb\r\r\nc\r", 0, {"ab\n", "c"}},
+      {"start inside a line", "abc\r\ndef\r\n", 1, {"bc\n", "def\n"}},
+      {"start past the end", "abc\r\n", 10, {}},
+      {"ctrl-z ends it", std::string("ab\r\n\x1a" "cd\r\n"), 0, {"ab\n"}},
+      {"79 bytes, then the line feed", std::string(79, 'q') + "\r\n", 0, {std::string(79, 'q'), "\n"}},
+      {"78 bytes and the line feed", std::string(78, 'q') + "\r\n", 0, {std::string(78, 'q') + "\n"}},
+  };
+  for (const auto& c : cases) {
+    vorn::MemoryPieces pieces(c.bytes, c.start);
+    char buf[vorn::kManualPieceLen + 1];
+    std::vector<std::string> got;
+    while (pieces(buf, sizeof buf)) got.push_back(buf);
+    EXPECT_EQ(got, c.pieces) << c.name;
+  }
 }
 
 }  // namespace
