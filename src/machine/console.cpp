@@ -376,9 +376,9 @@ void write(const char* p, std::size_t n) {
 
 void flush() {
   State& s = st();
-  // Standard output sent elsewhere for a while (a command processor's
-  // redirection around a program it starts): the screen waits.
   if (!s.sink && host_screen::active()) {
+    // Standard output sent elsewhere for a while (a command processor's
+    // redirection around a program it starts): the screen waits.
     if (!isatty(1)) return;
     std::string data, rendered;
     if (tracing()) {
