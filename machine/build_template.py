@@ -62,12 +62,23 @@ def main():
                 raw = f.read()
             data = raw if rel in HOST_FILES else to_dos_text(raw, rel)
             write_if_changed(os.path.join(out, rel), data)
+    # One program under several names (the host editors' stand-in) is one
+    # file: the other names are links to the first copy in the same folder,
+    # which the machine follows like the file itself.
+    first_copy = {}
     for entry in sys.argv[3:]:
         rel, host = entry.split("=", 1)
         dest = os.path.join(out, rel)
         os.makedirs(os.path.dirname(dest), exist_ok=True)
         tmp = dest + ".tmp"
-        shutil.copy2(host, tmp)
+        if os.path.lexists(tmp):
+            os.remove(tmp)
+        earlier = first_copy.get(host)
+        if earlier and os.path.dirname(earlier) == os.path.dirname(dest):
+            os.symlink(os.path.basename(earlier), tmp)
+        else:
+            shutil.copy2(host, tmp)
+            first_copy[host] = dest
         os.replace(tmp, dest)
 
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "edit/error_scan.h"
+#include "report/error_scan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,27 +1,23 @@
-// SE3 and VZ on this host: start the user's host editor ($VISUAL, $EDITOR,
-// else vi) on the files given, at the line the DOS editor's line option asks
-// for. The editor replaces this process, so it owns the terminal; it is
-// started with an argument vector, never through a shell.
-#include <limits.h>
+// The editors of the DOS side on this host. SE3 and VZ start the user's
+// host editor ($VISUAL, $EDITOR, else vi) at the line their line option asks
+// for. The host-editor stand-in is installed under the host editors' own
+// names (JED, VIM, EMACS, NANO ...) and starts the host editor of its name,
+// so that an editor setting of "vim" or "JED" reaches that editor without
+// the DOS editors' options. Either way the host editor is started with an
+// argument vector, never through a shell, and the files are handed over in
+// a form it reads (edit_session.h).
 #include <stdlib.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "edit_session.h"
 #include "editor_args.h"
 #include "hostproc.h"
 
-#ifndef STANDIN_EDITOR_VZ
-#define STANDIN_STYLE standin::EditorStyle::kSE3
-#define STANDIN_NAME "SE3"
-#else
-#define STANDIN_STYLE standin::EditorStyle::kVZ
-#define STANDIN_NAME "VZ"
-#endif
-
 namespace {
 
+#ifndef STANDIN_EDITOR_HOSTED
 std::vector<std::string> split_blanks(const std::string& s) {
   std::vector<std::string> words;
   std::size_t i = 0;
@@ -33,48 +29,44 @@ std::vector<std::string> split_blanks(const std::string& s) {
   }
   return words;
 }
+#endif
 
-// The editor's real program name, so that a "vi" which is vim is told
-// about Shift_JIS too.
-std::string editor_kind(const std::string& program) {
-  std::string path = program;
-  if (program.find('/') == std::string::npos) {
-    const char* p = getenv("PATH");
-    std::string dirs = p ? p : "/usr/bin:/bin";
-    std::size_t start = 0;
-    for (;;) {
-      std::size_t colon = dirs.find(':', start);
-      std::string d = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-      std::string full = (d.empty() ? "." : d) + "/" + program;
-      if (standin::on_host_path(full)) {
-        path = full;
-        break;
-      }
-      if (colon == std::string::npos) break;
-      start = colon + 1;
-    }
-  }
-  char real[PATH_MAX];
-  if (realpath(path.c_str(), real)) {
-    std::string r = standin::base_name(real);
-    if (r.rfind("vim", 0) == 0) return "vim";
-  }
-  return standin::base_name(program);
+#ifdef STANDIN_EDITOR_HOSTED
+// The host editor this copy stands for: the program's own name (as the
+// command processor passes it, "C:\LSIC86\BIN\VIM.EXE"), lower case,
+// without its extension.
+std::string own_editor_name(const char* argv0) {
+  std::string n = argv0 ? argv0 : "";
+  std::size_t cut = n.find_last_of("/\\:");
+  if (cut != std::string::npos) n = n.substr(cut + 1);
+  std::size_t dot = n.find('.');
+  if (dot != std::string::npos) n = n.substr(0, dot);
+  return standin::dos_lower(n);
 }
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  standin::EditRequest req = standin::parse_editor_args(STANDIN_STYLE, args);
+#if defined(STANDIN_EDITOR_HOSTED)
+  std::string name = own_editor_name(argv[0]);
+  std::string shown = standin::dos_upper(name);
+  std::vector<std::string> words{name};
+  standin::EditRequest req = standin::parse_editor_args(standin::EditorStyle::kPlus, args);
+#else
+#if defined(STANDIN_EDITOR_VZ)
+  const std::string shown = "VZ";
+  standin::EditRequest req = standin::parse_editor_args(standin::EditorStyle::kVZ, args);
+#else
+  const std::string shown = "SE3";
+  standin::EditRequest req = standin::parse_editor_args(standin::EditorStyle::kSE3, args);
+#endif
   const char* visual = getenv("VISUAL");
   const char* editor = getenv("EDITOR");
   std::string command = (visual && *visual) ? visual : (editor && *editor) ? editor : "vi";
   std::vector<std::string> words = split_blanks(command);
   if (words.empty()) words.push_back("vi");
-  std::vector<std::string> host = standin::host_editor_argv(words, editor_kind(words[0]), req);
-  std::fflush(stdout);
-  standin::exec_replace(host);
-  std::fprintf(stderr, "%s: cannot start the editor %s\n", STANDIN_NAME, words[0].c_str());
-  return 1;
+#endif
+  return standin::run_host_editor(words, req, shown.c_str());
 }

@@ -1,5 +1,6 @@
-// The command line of an editor stand-in (SE3, VZ) turned into a host
-// editor's: which files, and the line the editor is asked to start at.
+// The command line of an editor stand-in (SE3, VZ, JED and the host
+// editors' own names) turned into a host editor's: which files, the line the
+// editor is asked to start at, and how the host editor is told so.
 #pragma once
 
 #include <string>
@@ -7,23 +8,44 @@
 
 namespace standin {
 
-enum class EditorStyle { kSE3, kVZ };
+// How the DOS side writes the line option: SE3 "-J<n>", VZ "-<n>", JED and
+// the host editors' names "+<n>".
+enum class EditorStyle { kSE3, kVZ, kPlus };
 
 struct EditRequest {
   std::vector<std::string> files;  // the file the line belongs to first
   long line = 0;                   // 0: no line asked for
 };
 
-// SE3 takes "-J<n>", VZ "-<n>"; the line belongs to the file written before
-// the option (the first file when none is). Every other option is one of the
-// DOS editor's own and means nothing to a host editor.
+// The line belongs to the file written before the option (for "+<n>" with
+// no file before it, to the file after it, as a host editor takes it; else
+// to the first file). Only files and the line option come through: every
+// other word beginning with "-" or "+" is an option, the DOS editor's own
+// (-T4 -C -L) or a host editor's command (+cmd, -c, --cmd), and is dropped,
+// so that nothing from a DOS command line can make the host editor run a
+// command.
 EditRequest parse_editor_args(EditorStyle style, const std::vector<std::string>& args);
 
+// What the stand-in knows about a host editor, from its program name.
+enum class EditorFamily { kVim, kEmacs, kJed, kNano, kMicro, kHelix, kOther };
+EditorFamily family_of(const std::string& program_name);
+// Editors told to read and write Shift_JIS themselves; the others get a
+// UTF-8 view of each file.
+bool reads_sjis(EditorFamily f);
+// Editors that show two files in two windows of one screen and leave them
+// all with one quit command.
+bool has_windows(EditorFamily f);
+
+// The error jump's request: a source and ERR.TXT after it.
+bool is_error_jump(const EditRequest& req);
+
 // The host editor's argument vector: EDITOR_WORDS (the editor command split
-// on blanks), then what tells it to read and write Shift_JIS where the
-// editor is known to take that, the line, the files. KIND is the editor's
-// program name as resolved (e.g. "vim" for a vi that is vim).
-std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor_words, const std::string& kind,
+// on blanks), what tells it about Shift_JIS (where it reads Shift_JIS), the
+// line, and the files, each a path that cannot be taken for an option. Two
+// files go into two windows where the editor has them, the first file (the
+// one the line belongs to) current; for the error jump an editor without
+// windows gets the source alone.
+std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor_words, EditorFamily family,
                                           const EditRequest& req);
 
 }  // namespace standin

@@ -77,6 +77,38 @@ bool split_diagnostic(const std::string& line, std::string& file, std::string& n
   return false;
 }
 
+// Where the linker found a reference: the text before its message,
+// "[.../ld: ]FILE:LINE" with the compiler's debug information or
+// "[.../ld: ]FILE:(SECTION+OFFSET)" without, FILE the source the object was
+// compiled from. A C source gives "NAME.C(LINE) : " or "NAME.C : ", the
+// form the error jump reads; anything else (an object without a source
+// name, a library) gives "".
+std::string link_source(const std::string& line, std::size_t message_at) {
+  std::string where = line.substr(0, message_at);
+  while (!where.empty() && (where.back() == ' ' || where.back() == ':')) where.pop_back();
+  std::size_t ld = where.rfind("ld: ");
+  if (ld != std::string::npos) where = where.substr(ld + 4);
+  std::string file, number;
+  std::size_t section = where.find(":(");
+  if (section != std::string::npos && !where.empty() && where.back() == ')') {
+    file = where.substr(0, section);
+  } else {
+    std::size_t colon = where.find_last_of(':');
+    if (colon == std::string::npos || colon + 1 >= where.size()) return "";
+    for (std::size_t i = colon + 1; i < where.size(); ++i) {
+      if (!is_digit(where[i])) return "";
+    }
+    file = where.substr(0, colon);
+    number = where.substr(colon + 1);
+  }
+  // "OBJECT:SOURCE" where the linker names both.
+  std::size_t inner = file.find_last_of(':');
+  if (inner != std::string::npos) file = file.substr(inner + 1);
+  std::string name = dos_upper(base_name(file));
+  if (name.empty() || extension(name) != "C" || name.find_first_of(" :()") != std::string::npos) return "";
+  return number.empty() ? name + " : " : name + "(" + number + ") : ";
+}
+
 std::string rewrite_line(const std::string& line) {
   if (line.empty() || line[0] == ' ' || line[0] == '\t') return "";  // source excerpts and carets
   if (starts_with(line, "In file included from") || contains(line, ": In function") || contains(line, ": in function") ||
@@ -84,10 +116,14 @@ std::string rewrite_line(const std::string& line) {
       starts_with(line, "compilation terminated")) {
     return "";
   }
+  // The source that calls a missing function (or defines one twice) is
+  // named, so that the error jump opens it.
   std::size_t ref = line.find("undefined reference to ");
-  if (ref != std::string::npos) return "LINK : undefined symbol: " + quoted_symbol(line, ref);
+  if (ref != std::string::npos) return link_source(line, ref) + "LINK : undefined symbol: " + quoted_symbol(line, ref);
   std::size_t mult = line.find("multiple definition of ");
-  if (mult != std::string::npos) return "LINK : multiple definition of symbol: " + quoted_symbol(line, mult);
+  if (mult != std::string::npos) {
+    return link_source(line, mult) + "LINK : multiple definition of symbol: " + quoted_symbol(line, mult);
+  }
   std::string file, number, kind, message;
   if (split_diagnostic(line, file, number, kind, message)) {
     if (kind == "note") return "";

@@ -31,6 +31,20 @@ const ProgramFile kProgramFiles[] = {
     {"C/LSIC86/BIN/SAPP.EXE", "standin_sapp"},
     {"C/LSIC86/BIN/SE3.EXE", "standin_se3"},
     {"C/LSIC86/BIN/VZ.EXE", "standin_vz"},
+    // The host editors by their own names, one program under each.
+    {"C/LSIC86/BIN/JED.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/VI.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/VIM.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/NVIM.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/EMACS.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/NANO.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/PICO.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/MICRO.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/JOE.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/MG.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/NE.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/HX.EXE", "standin_hosted"},
+    {"C/LSIC86/BIN/MCEDIT.EXE", "standin_hosted"},
 };
 
 std::string own_dir() {

@@ -189,7 +189,8 @@ TEST_F(Day, S05_ErrorJumpOpensTheFailingLineAndTheUserFixesIt) {
   s().editor_will_write(src("DAY.C"), seat::dos_text(day_fixed()));
   ASSERT_TRUE(s().keys_then("d", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), 2);
-  EXPECT_EQ(s().editor_argv(2), (std::vector<std::string>{"+5", src("DAY.C"), src("ERR.TXT")}));
+  // The user's editor has no windows: the source alone, at the line.
+  EXPECT_EQ(s().editor_argv(2), (std::vector<std::string>{"+5", src("DAY.C")}));
   EXPECT_EQ(vt::read_file(src("DAY.C")), seat::dos_text(day_fixed()));
   // Back in the start directory after the editor.
   EXPECT_TRUE(contains(state_file(s()), "drive=C\n")) << state_file(s());

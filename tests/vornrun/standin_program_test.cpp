@@ -201,8 +201,10 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
     std::string recorded;
   };
   const Case cases[] = {
-      {"standin_se3", {"-T4", "-C", "-L", "PROG.C", "-J12", "ERR.TXT"}, "+12\nPROG.C\nERR.TXT\n"},
-      {"standin_vz", {"ERR.TXT", "PROG.C", "-7"}, "+7\nPROG.C\nERR.TXT\n"},
+      // An editor without windows gets the error jump's source alone.
+      {"standin_se3", {"-T4", "-C", "-L", "PROG.C", "-J12", "ERR.TXT"}, "+12\nPROG.C\n"},
+      {"standin_vz", {"ERR.TXT", "PROG.C", "-7"}, "+7\nPROG.C\n"},
+      {"standin_se3", {"VORN.TMP", "PROG.C"}, "VORN.TMP\nPROG.C\n"},
       {"standin_se3", {"-T4", "PROG.C"}, "PROG.C\n"},
       // Shell text in a name is just a name: nothing runs it.
       {"standin_vz", {"$(touch INJECTED);`touch INJECTED`"}, "$(touch INJECTED);`touch INJECTED`\n"},
@@ -210,7 +212,8 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
   for (const auto& c : cases) {
     std::vector<std::string> argv = {lt::bin(c.standin)};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    lt::Result r = lt::run(argv, {{"VISUAL", ""}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
+    // A Shift_JIS terminal: the files are handed over as they are.
+    lt::Result r = lt::run(argv, {{"LC_ALL", "C"}, {"VISUAL", ""}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(vt::read_file(path("args")), c.recorded) << c.standin;
   }
@@ -222,7 +225,7 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
                          {{"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(vt::read_file(path("args")),
-            "--cmd\nset fileencodings=cp932\n--cmd\nset fileformats=dos,unix\n--cmd\n"
+            "--cmd\nset fileencodings=cp932,latin1\n--cmd\nset fileformats=dos,unix\n--cmd\n"
             "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos\n+3\nA.C\n");
 }
 
@@ -239,6 +242,7 @@ TEST_F(InTempDir, VimKeepsFilesShiftJisWithCrLf) {
   if (vim.empty()) GTEST_SKIP() << "vim is not installed";
   const std::string old_text = "/* 表示 */\r\nint x;\r\n";
   vt::write_file(path("OLD.C"), old_text);
+  vt::write_file(path("ILL.C"), "a\x82\r\nb\x85\x40\r\n");
   struct Case {
     const char* file;
     std::string typed;     // keys after the editor has started
@@ -246,6 +250,9 @@ TEST_F(InTempDir, VimKeepsFilesShiftJisWithCrLf) {
   } cases[] = {
       {"OLD.C", "Gox = 1;\x1b:wq\r", old_text + "x = 1;\r\n"},
       {"NEW.H", "i/* 見出し */\x1b:wq\r", "/* 見出し */\r\n"},
+      // Not Shift_JIS (a lone lead byte, a pair that is no character):
+      // the bytes come back as they were.
+      {"ILL.C", "Gox\x1b:wq\r", "a\x82\r\nb\x85\x40\r\nx\r\n"},
   };
   for (const Case& c : cases) {
     // No user vimrc: the system's own settings, as a user without one has.

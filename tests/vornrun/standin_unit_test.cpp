@@ -43,6 +43,25 @@ TEST(CompilerReport, HostLinesBecomeDosReportLines) {
        {"LINK : undefined symbol: square"}},
       {"/usr/bin/ld: SUB.OBJ: multiple definition of `total'; MAIN.OBJ: first defined here\n",
        {"LINK : multiple definition of symbol: total"}},
+      // The source that calls the missing function, in the form the error
+      // jump reads: with its line where debug information gives one.
+      {"/usr/bin/ld: /tmp/ccmg.o: in function `main':\n"
+       "main.c:(.text+0xa): undefined reference to `helper'\n"
+       "main.c:(.text+0x1e): undefined reference to `helper'\n"
+       "/usr/bin/ld: /tmp/cc6O.o: in function `x':\n"
+       "sub.c:(.text.startup+0xa): undefined reference to `helper'\n",
+       {"MAIN.C : LINK : undefined symbol: helper", "SUB.C : LINK : undefined symbol: helper"}},
+      {"/usr/bin/ld: /tmp/cci.o: in function `main':\n"
+       "/m/C/SRC/main.c:4: undefined reference to `helper'\n"
+       "/usr/bin/ld: main.c:9: undefined reference to `helper'\n",
+       {"MAIN.C(4) : LINK : undefined symbol: helper", "MAIN.C(9) : LINK : undefined symbol: helper"}},
+      {"b.c:(.text+0x0): multiple definition of `f'; /tmp/ccT.o:a.c:(.text+0x0): first defined here\n"
+       "/usr/bin/ld: /tmp/ccM.o:/tmp/l/b.c:1: multiple definition of `total'; /tmp/ccJ.o:/tmp/l/a.c:1: first\n"
+       "/usr/bin/ld: /tmp/ccu.o:(.data+0x0): multiple definition of `n'; /tmp/ccT.o:(.bss+0x0): first\n",
+       {"B.C : LINK : multiple definition of symbol: f", "B.C(1) : LINK : multiple definition of symbol: total",
+        "LINK : multiple definition of symbol: n"}},
+      // A source named like something else is not taken for one.
+      {"lib.a(x.o):(.text+0x1): undefined reference to `y'\n", {"LINK : undefined symbol: y"}},
       {"/usr/bin/ld: cannot find /m/C/SRC/GONE.OBJ: No such file or directory\n",
        {"LINK : cannot find GONE.OBJ: No such file or directory"}},
       {"cc1: fatal error: /m/C/SRC/GONE.C: No such file or directory\n",
@@ -82,33 +101,102 @@ TEST(EditorStandIn, LineOptionFindsItsFile) {
       // The error jump's forms: the source, its line, then ERR.TXT.
       {EditorStyle::kSE3, {"-T4", "-C", "-L", "/m/PROG.C", "-J12", "/m/ERR.TXT"}, {"/m/PROG.C", "/m/ERR.TXT"}, 12},
       {EditorStyle::kVZ, {"/m/ERR.TXT", "/m/PROG.C", "-12"}, {"/m/PROG.C", "/m/ERR.TXT"}, 12},
+      {EditorStyle::kPlus, {"-T4", "-C", "/m/BAD.C", "+10", "/m/ERR.TXT"}, {"/m/BAD.C", "/m/ERR.TXT"}, 10},
       // A file at a line.
       {EditorStyle::kSE3, {"A.C", "-J40"}, {"A.C"}, 40},
       {EditorStyle::kVZ, {"-T4", "A.C", "-3"}, {"A.C"}, 3},
-      // Before any file: the first file's line.
+      {EditorStyle::kPlus, {"-T4", "-C", "-L", "A.C", "+40"}, {"A.C"}, 40},
+      // Before any file: SE3 and VZ give the first file's line, "+<n>" the
+      // next file's, as a host editor reads it.
       {EditorStyle::kSE3, {"-j5", "A.C", "B.C"}, {"A.C", "B.C"}, 5},
+      {EditorStyle::kPlus, {"+7", "A.C", "B.C"}, {"A.C", "B.C"}, 7},
+      {EditorStyle::kPlus, {"A.C", "+7", "B.C"}, {"A.C", "B.C"}, 7},
+      {EditorStyle::kPlus, {"A.C", "B.C", "+7"}, {"B.C", "A.C"}, 7},
+      // Leading zeros, and a line beyond what editors take.
+      {EditorStyle::kPlus, {"A.C", "+0009"}, {"A.C"}, 9},
+      {EditorStyle::kSE3, {"A.C", "-J123456789012345"}, {"A.C"}, 9999999},
       // No usable line.
       {EditorStyle::kSE3, {"-J0", "A.C"}, {"A.C"}, 0},
       {EditorStyle::kSE3, {"-Jx", "A.C"}, {"A.C"}, 0},
       {EditorStyle::kVZ, {"A.C", "-J12"}, {"A.C"}, 0},
       {EditorStyle::kSE3, {"A.C", "-12"}, {"A.C"}, 0},
+      {EditorStyle::kPlus, {"A.C", "-12"}, {"A.C"}, 0},
+      {EditorStyle::kPlus, {"+3"}, {}, 0},
       {EditorStyle::kVZ, {}, {}, 0},
+      // Only files and the line come through: a host editor's commands and
+      // options from the DOS side are dropped, with what they would run.
+      {EditorStyle::kPlus, {"+!touch X", "A.C", "+:q", "+/main", "-c", "--cmd", "-S", "--eval=(x)"}, {"A.C"}, 0},
+      {EditorStyle::kPlus, {"-", "+", "A.C"}, {"A.C"}, 0},
   };
   for (const auto& c : cases) {
     auto req = standin::parse_editor_args(c.style, c.args);
-    EXPECT_EQ(req.files, c.files);
-    EXPECT_EQ(req.line, c.line);
+    EXPECT_EQ(req.files, c.files) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(req.line, c.line) << ::testing::PrintToString(c.args);
   }
 }
 
+TEST(EditorStandIn, EditorFamiliesFromTheirNames) {
+  using F = standin::EditorFamily;
+  const std::pair<const char*, F> cases[] = {
+      {"vim", F::kVim},       {"vim.basic", F::kVim}, {"/usr/bin/nvim", F::kVim}, {"VIM", F::kVim},
+      {"emacs", F::kEmacs},   {"emacs-nox", F::kEmacs}, {"jed", F::kJed},       {"nano", F::kNano},
+      {"pico", F::kNano},     {"micro", F::kMicro},   {"hx", F::kHelix},        {"vi", F::kOther},
+      {"joe", F::kOther},     {"vimdiffx", F::kOther},
+  };
+  for (const auto& [name, family] : cases) EXPECT_EQ(standin::family_of(name), family) << name;
+  EXPECT_TRUE(standin::reads_sjis(F::kVim));
+  EXPECT_TRUE(standin::reads_sjis(F::kEmacs));
+  EXPECT_FALSE(standin::reads_sjis(F::kJed));
+  EXPECT_FALSE(standin::reads_sjis(F::kNano));
+  EXPECT_FALSE(standin::reads_sjis(F::kOther));
+}
+
+TEST(EditorStandIn, ErrorJumpIsASourceThenErrTxt) {
+  using R = standin::EditRequest;
+  EXPECT_TRUE(standin::is_error_jump(R{{"/m/S/BAD.C", "/m/S/ERR.TXT"}, 0}));
+  EXPECT_TRUE(standin::is_error_jump(R{{"BAD.C", "err.txt"}, 3}));
+  EXPECT_FALSE(standin::is_error_jump(R{{"/m/S/ERR.TXT", "/m/S/BAD.C"}, 0}));
+  EXPECT_FALSE(standin::is_error_jump(R{{"/m/S/BAD.C"}, 0}));
+  EXPECT_FALSE(standin::is_error_jump(R{{"A.C", "ERR.TXT", "B.C"}, 0}));
+  EXPECT_FALSE(standin::is_error_jump(R{{"VORN.TMP", "/m/S/A.C"}, 0}));
+}
+
 TEST(EditorStandIn, HostEditorCommandLine) {
-  standin::EditRequest req{{"PROG.C", "ERR.TXT"}, 12};
+  using F = standin::EditorFamily;
   using V = std::vector<std::string>;
-  EXPECT_EQ(standin::host_editor_argv({"vim"}, "vim", req),
-            (V{"vim", "--cmd", "set fileencodings=cp932", "--cmd", "set fileformats=dos,unix", "--cmd",
-               "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos", "+12", "PROG.C", "ERR.TXT"}));
-  EXPECT_EQ(standin::host_editor_argv({"emacs", "-nw"}, "emacs", req), (V{"emacs", "-nw", "+12", "PROG.C", "ERR.TXT"}));
-  EXPECT_EQ(standin::host_editor_argv({"nano"}, "nano", standin::EditRequest{{"A.C"}, 0}), (V{"nano", "A.C"}));
+  const standin::EditRequest jump{{"/s/PROG.C", "/s/ERR.TXT"}, 12};
+  const V vim_sjis = {"--cmd", "set fileencodings=cp932,latin1", "--cmd", "set fileformats=dos,unix", "--cmd",
+                      "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos"};
+  V vim = {"vim"};
+  vim.insert(vim.end(), vim_sjis.begin(), vim_sjis.end());
+  V vim_one = vim;
+  for (const char* a : {"+3", "/s/A.C"}) vim_one.push_back(a);
+  EXPECT_EQ(standin::host_editor_argv({"vim"}, F::kVim, {{"/s/A.C"}, 3}), vim_one);
+  // Two windows, the source on top and current at its line; one quit ends.
+  V got = standin::host_editor_argv({"vim"}, F::kVim, jump);
+  ASSERT_EQ(got.size(), vim.size() + 6);
+  EXPECT_EQ(V(got.begin(), got.begin() + static_cast<long>(vim.size())), vim);
+  EXPECT_EQ(got[vim.size()], "-o");
+  EXPECT_EQ(got[vim.size() + 1], "-c");
+  EXPECT_EQ(got[vim.size() + 2].rfind("autocmd QuitPre ", 0), 0u);
+  EXPECT_EQ(V(got.end() - 3, got.end()), (V{"+12", "/s/PROG.C", "/s/ERR.TXT"}));
+
+  EXPECT_EQ(standin::host_editor_argv({"jed"}, F::kJed, jump),
+            (V{"jed", "/s/ERR.TXT", "-tmp", "-2", "/s/PROG.C", "-tmp", "-g", "12"}));
+  EXPECT_EQ(standin::host_editor_argv({"jed"}, F::kJed, {{"/s/A.C"}, 0}), (V{"jed", "/s/A.C", "-tmp"}));
+  got = standin::host_editor_argv({"emacs", "-nw"}, F::kEmacs, jump);
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[2], "--eval");
+  EXPECT_EQ(V(got.end() - 3, got.end()), (V{"/s/ERR.TXT", "+12", "/s/PROG.C"}));
+  EXPECT_EQ(standin::host_editor_argv({"emacs"}, F::kEmacs, {{"/s/A.C"}, 0})[1], "-nw");
+  // Without windows: the source alone at the error jump, every file otherwise.
+  EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, jump), (V{"nano", "+12", "/s/PROG.C"}));
+  EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, {{"VORN.TMP", "/s/A.C"}, 0}),
+            (V{"nano", "VORN.TMP", "/s/A.C"}));
+  EXPECT_EQ(standin::host_editor_argv({"hx"}, F::kHelix, {{"/s/A.C"}, 4}), (V{"hx", "/s/A.C:4"}));
+  EXPECT_EQ(standin::host_editor_argv({"micro"}, F::kMicro, jump), (V{"micro", "/s/PROG.C", "+12"}));
+  // A name that starts like an option is still a file.
+  EXPECT_EQ(standin::host_editor_argv({"joe"}, F::kOther, {{"-FOO.C", "+X.C"}, 0}), (V{"joe", "./-FOO.C", "./+X.C"}));
 }
 
 TEST(Makefile, ReadsTheFormVornWrites) {

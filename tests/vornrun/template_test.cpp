@@ -29,7 +29,9 @@ TEST_F(FreshMachine, HoldsThePackageTheProgramsAndTheSettings) {
   }
   EXPECT_TRUE(fs::is_directory(lsic("SOURCE/EXEC")));
   EXPECT_TRUE(fs::is_directory(lsic("MAN")));
-  for (const char* p : {"LCC.EXE", "MAKE.EXE", "LLD.EXE", "RPP.EXE", "SAPP.EXE", "SE3.EXE", "VZ.EXE"}) {
+  for (const char* p : {"LCC.EXE", "MAKE.EXE", "LLD.EXE", "RPP.EXE", "SAPP.EXE", "SE3.EXE", "VZ.EXE", "JED.EXE",
+                        "VI.EXE", "VIM.EXE", "NVIM.EXE", "EMACS.EXE", "NANO.EXE", "PICO.EXE", "MICRO.EXE", "JOE.EXE",
+                        "MG.EXE", "NE.EXE", "HX.EXE", "MCEDIT.EXE"}) {
     EXPECT_TRUE(lt::executable(lsic(std::string("BIN/") + p))) << p;
   }
   EXPECT_TRUE(lt::executable(m_ + "/C/COMMAND.COM"));

@@ -68,6 +68,10 @@ void show_hints(std::int16_t selection) {
         move_to(16, 20);
         out(config_text::kHintTool);
       }
+      if (selection == kSelEditor) {
+        move_to(16, 20);
+        out(config_text::kHintEditor);
+      }
       break;
   }
   normal_attr();

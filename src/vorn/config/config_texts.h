@@ -20,6 +20,10 @@ inline constexpr char kHintTab[] = "［[TAB]キーで変更して下さい      
 inline constexpr char kHintReturn[] = "［リターンキーだけの場合は変更しません］";
 inline constexpr char kHintEdit[] = "［←→、BS、DELキーで編集して下さい   ］";
 inline constexpr char kHintTool[] = "［ｿｰｽを引き渡す場合は$Fを付けて下さい ］";
+// Which setting starts which editor on this host: SE3 (and VZ) the user's
+// $EDITOR at the line, JED the host's jed, a host editor's own name that
+// editor.
+inline constexpr char kHintEditor[] = "［SE3=$EDITOR、JED=jed、vim等=その名前］";
 inline constexpr char kLabelExeDir[] = "EXE格納ドライブ＆ディレクトリ";
 inline constexpr char kLabelSourceDir[] = "ソースドライブ＆ディレクトリ";
 inline constexpr char kLabelEditor[] = "エディタ";

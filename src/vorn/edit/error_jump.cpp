@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "machine/machine.h"
 #include "edit/editor_command.h"
-#include "edit/error_scan.h"
+#include "report/error_scan.h"
 #include "edit/edit.h"
 
 namespace vorn {

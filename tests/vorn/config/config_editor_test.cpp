@@ -148,6 +148,39 @@ TEST_F(ConfigEditor, EditingTheEditorWritesTheFileAndSaysSo) {
   EXPECT_EQ(s.con.config_changed, 0);
 }
 
+// The text items' hints; the editor item adds which setting gives which
+// editor, the tool item how the file is passed.
+TEST_F(ConfigEditor, TextItemsShowTheirHints) {
+  const std::string editor_hint = "［SE3=$EDITOR、JED=jed、vim等=その名前］";
+  const std::string tool_hint = "［ｿｰｽを引き渡す場合は$Fを付けて下さい ］";
+  // Row R (from 1) of a screen as the fixture keeps it, from column 20 on.
+  auto from_column_20 = [](const std::string& dump, int r) {
+    std::size_t at = 0;
+    for (int i = 1; i < r && at != std::string::npos; ++i) {
+      at = dump.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
+    std::string line = at == std::string::npos ? "" : dump.substr(at, dump.find('\n', at) - at);
+    return line.size() > 19 ? line.substr(19) : std::string();
+  };
+  struct Case {
+    const char* item;
+    std::string row16;  // "" : nothing there
+  } cases[] = {{"4", editor_hint}, {"6", tool_hint}, {"1", ""}, {"2", ""}};
+  for (const Case& c : cases) {
+    screens.clear();
+    // The key after the item's number is taken by its line editor: the
+    // screen then is what the user sees while typing.
+    keys(std::string(c.item) + "X");
+    ASSERT_EQ(run([this] { vorn::edit_config(s); }), -1) << c.item;
+    ASSERT_FALSE(screens.empty());
+    const std::string& typing = screens.back();
+    EXPECT_EQ(from_column_20(typing, 14), "［リターンキーだけの場合は変更しません］") << c.item;
+    EXPECT_EQ(from_column_20(typing, 15), "［←→、BS、DELキーで編集して下さい   ］") << c.item;
+    EXPECT_EQ(from_column_20(typing, 16), c.row16) << c.item;
+  }
+}
+
 TEST_F(ConfigEditor, TextsStayWithinWhatTheFileCarries) {
   s.cfg.eop1[0] = s.cfg.eop2[0] = s.cfg.tool[0] = '\0';
   edit("4\r" + std::string(30, 'o') + "\r" + std::string(30, 'p') + "\r6" + std::string(50, 't') + "\r" + kHome +

@@ -134,18 +134,19 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   ASSERT_NE(err.find("BAD.C(3)"), std::string::npos) << err;
 
   // Each editor kind, each from a fresh start on the same ERR.TXT. SE3 and
-  // VZ are the stand-ins, which start the host editor at the line; JED is
-  // the host's own and gets the DOS command line as it is ("+3" after the
-  // source), with the paths made host paths.
+  // VZ are the stand-ins, which start the host editor at the line (this
+  // one has no windows, so it gets the source alone); JED is the stand-in
+  // for the host's jed, which gets ERR.TXT in the upper window and the
+  // source in the lower one at the line, with the paths made host paths.
   const std::string source = host("WORK/BAD.C"), err_txt = host("WORK/ERR.TXT");
   struct Case {
     const char* edit;
     std::string want;
   };
   const Case cases[] = {
-      {"SE3", "+3\n" + source + "\n" + err_txt + "\n"},
-      {"VZ", "+3\n" + source + "\n" + err_txt + "\n"},
-      {"JED", source + "\n+3\n" + err_txt + "\n"},
+      {"SE3", "+3\n" + source + "\n"},
+      {"VZ", "+3\n" + source + "\n"},
+      {"JED", err_txt + "\n-tmp\n-2\n" + source + "\n-tmp\n-g\n3\n"},
   };
   for (const Case& c : cases) {
     if (std::string(c.edit) != "SE3") {

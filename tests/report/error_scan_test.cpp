@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "edit/error_scan.h"
+#include "report/error_scan.h"
 
 using namespace std::string_literals;
 

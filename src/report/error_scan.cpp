@@ -7,7 +7,7 @@
 // DATA.C for A.C, and one of X.CPP for X.C.)
 // The line number is read after the first extension marker from that name
 // on, so that a header named further along the line does not move it.
-#include "edit/error_scan.h"
+#include "report/error_scan.h"
 #include "machine/sjis.h"
 
 #include <climits>

@@ -1,0 +1,302 @@
+// The editors with the real host editors, through the real programs: VORN
+// on a fresh machine in tmux (a real terminal for vim, jed and emacs), the
+// error jump and the edit command with each editor setting, and what a
+// saved edit leaves on disk. A test whose editor is not installed skips.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_support.h"
+#include "pty_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+std::string host_program(const std::string& name) {
+  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
+    if (lt::executable(dir + name)) return dir + name;
+  }
+  return "";
+}
+
+constexpr int kPollMs = 100;
+
+// Runs ARGV with its output going nowhere: the tmux server it starts keeps
+// what it inherits open, so a captured output would never end.
+void run_quiet(const std::vector<std::string>& argv) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
+    std::vector<char*> v;
+    for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
+    v.push_back(nullptr);
+    execv(v[0], v.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+}
+void pause_ms(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+// One tmux server of the test's own, one session in it running ARGV.
+class Tmux {
+ public:
+  Tmux(const std::vector<std::string>& command, const std::string& socket) : socket_(socket) {
+    std::vector<std::string> argv = {tmux(), "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "t",
+                                     "-x",   "80", "-y",    "25"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    run_quiet(argv);
+    lt::run({tmux(), "-L", socket_, "set-option", "-t", "t", "remain-on-exit", "on"});
+  }
+  ~Tmux() { lt::run({tmux(), "-L", socket_, "kill-server"}); }
+  static std::string tmux() { return host_program("tmux"); }
+
+  std::string screen() { return lt::run({tmux(), "-L", socket_, "capture-pane", "-p", "-t", "t"}).output; }
+  // The text of the row the cursor is on.
+  std::string cursor_row() {
+    std::string y = lt::run({tmux(), "-L", socket_, "display", "-p", "-t", "t", "#{cursor_y}"}).output;
+    int row = std::stoi(y);
+    std::string s = screen();
+    std::size_t at = 0;
+    for (int i = 0; i < row && at != std::string::npos; ++i) {
+      at = s.find('\n', at);
+      if (at != std::string::npos) ++at;
+    }
+    if (at == std::string::npos) return "";
+    return s.substr(at, s.find('\n', at) - at);
+  }
+  void keys(const std::vector<std::string>& names) {
+    std::vector<std::string> argv = {tmux(), "-L", socket_, "send-keys", "-t", "t"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    lt::run(argv);
+  }
+  void text(const std::string& literal) { lt::run({tmux(), "-L", socket_, "send-keys", "-t", "t", "-l", literal}); }
+  bool wait(const std::vector<std::string>& all, int timeout_ms = 15000) {
+    for (int waited = 0;; waited += kPollMs) {
+      std::string s = screen();
+      bool found = true;
+      for (const auto& t : all) found = found && s.find(t) != std::string::npos;
+      if (found) return true;
+      if (waited > timeout_ms) return false;
+      pause_ms(kPollMs);
+    }
+  }
+  bool ended(int timeout_ms = 10000) {
+    for (int waited = 0;; waited += kPollMs) {
+      std::string dead = lt::run({tmux(), "-L", socket_, "display", "-p", "-t", "t", "#{pane_dead}"}).output;
+      if (dead.rfind("1", 0) == 0) return true;
+      if (waited > timeout_ms) return false;
+      pause_ms(kPollMs);
+    }
+  }
+
+ private:
+  std::string socket_;
+};
+
+const std::string kMainMenu = u8s(u8"《メイン》");
+const std::string kPause = u8s(u8"何かキーを押してください");
+
+class EditorsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Tmux::tmux().empty()) GTEST_SKIP() << "tmux is not installed";
+    machine_ = vt::fresh_machine();
+    home_ = machine_ + "/home";
+    fs::create_directories(home_);
+  }
+  void TearDown() override { vt::remove_tree(machine_); }
+  std::string src(const std::string& name) const { return machine_ + "/C/LSIC86/SOURCE/" + name; }
+
+  // VORN.CFG with EDIT, the list on entry SELECT (BAD.C is the fifth).
+  void configure(const std::string& edit, int back = 1, int select = 5) {
+    vt::write_file(machine_ + "/C/LSIC86/VORN.CFG",
+                   lt::dos_lines({"kisyu=DOS/V", "surc=C:\\LSIC86\\SOURCE", "exec=C:\\LSIC86\\SOURCE\\EXEC",
+                                  "edit=" + edit, "eop1=-T4 -C -L", "eop2=-T4 -C", "optn=", std::to_string(select),
+                                  "0", "0", "tool=", "back=" + std::to_string(back), "jump=0", "cpop=", "ldop=", ""}));
+  }
+  std::unique_ptr<Tmux> start(const std::string& editor_env = "") {
+    std::vector<std::string> cmd = {"env", "LANG=C.UTF-8", "HOME=" + home_, "VISUAL=", "EDITOR=" + editor_env,
+                                    "VIMINIT=", lt::bin("vornrun"), "--machine", machine_};
+    auto t = std::make_unique<Tmux>(cmd, "vorn-edit-" + std::to_string(getpid()) + "-" + std::to_string(++runs_));
+    EXPECT_TRUE(t->wait({kMainMenu})) << t->screen();
+    return t;
+  }
+  // X on the selected source, then the key the job's PAUSE waits for.
+  void build(Tmux& t) {
+    t.keys({"x"});
+    ASSERT_TRUE(t.wait({kPause}, 30000)) << t.screen();
+    t.keys({"Enter"});
+    ASSERT_TRUE(t.wait({kMainMenu})) << t.screen();
+  }
+  void quit_vorn(Tmux& t) {
+    t.keys({"q"});
+    EXPECT_TRUE(t.ended()) << t.screen();
+  }
+  std::string machine_, home_;
+  int runs_ = 0;
+};
+
+struct EditorCase {
+  const char* edit;        // VORN's editor setting
+  const char* editor_env;  // $EDITOR, for SE3
+  const char* needs;       // the host editor it ends up in
+  std::vector<std::string> quit;
+};
+
+std::vector<EditorCase> editor_cases() {
+  return {
+      {"SE3", "vim", "vim", {":q", "Enter"}},
+      {"SE3", "jed", "jed", {"C-x", "C-c"}},
+      {"JED", "", "jed", {"C-x", "C-c"}},
+      {"vim", "", "vim", {":q", "Enter"}},
+      {"emacs", "", "emacs", {"C-x", "C-c"}},
+  };
+}
+
+// BAD.C misses a ";" on line 10 ("total += i"). The error jump puts the
+// cursor on that line with ERR.TXT's report in view, and one quit of the
+// editor returns to VORN's list.
+TEST_F(EditorsEndToEnd, ErrorJumpOpensTheFailingLineWithTheMessageInView) {
+  configure("SE3");
+  {
+    auto t = start();
+    build(*t);
+    quit_vorn(*t);
+  }
+  ASSERT_NE(vt::read_file(src("ERR.TXT")).find("BAD.C(10)"), std::string::npos);
+  const std::string report = u8s(u8"BAD.C(10) : エラー");
+  int ran = 0;
+  for (const auto& c : editor_cases()) {
+    SCOPED_TRACE(std::string(c.edit) + " " + c.editor_env);
+    if (host_program(c.needs).empty()) {
+      std::printf("[ SKIPPED  ] %s is not installed\n", c.needs);
+      continue;
+    }
+    configure(c.edit);
+    auto t = start(c.editor_env);
+    t->keys({"d"});
+    ASSERT_TRUE(t->wait({"total += i", report})) << t->screen();
+    pause_ms(300);
+    EXPECT_NE(t->cursor_row().find("total += i"), std::string::npos) << t->screen();
+    t->keys(c.quit);
+    ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+    quit_vorn(*t);
+    ++ran;
+  }
+  if (ran == 0) GTEST_SKIP() << "neither vim, jed nor emacs is installed";
+  // Neither the view nor any editor backup stayed behind.
+  for (const auto& e : fs::directory_iterator(src(""))) {
+    std::string n = e.path().filename();
+    EXPECT_NE(n.back(), '~') << n;
+  }
+}
+
+// E opens the source with the Japanese comment readable, in vim and in jed.
+TEST_F(EditorsEndToEnd, EditCommandOpensTheSource) {
+  const std::vector<EditorCase> cases = {{"vim", "", "vim", {":q", "Enter"}}, {"JED", "", "jed", {"C-x", "C-c"}}};
+  int ran = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.edit);
+    if (host_program(c.needs).empty()) {
+      std::printf("[ SKIPPED  ] %s is not installed\n", c.needs);
+      continue;
+    }
+    configure(c.edit);
+    auto t = start();
+    t->keys({"e"});
+    ASSERT_TRUE(t->wait({u8s(u8"わざと誤りを入れたソース"), "int main(void)"})) << t->screen();
+    t->keys(c.quit);
+    ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+    quit_vorn(*t);
+    ++ran;
+  }
+  if (ran == 0) GTEST_SKIP() << "neither vim nor jed is installed";
+}
+
+// In jed, a saved edit leaves the file Shift_JIS with CR LF, every byte the
+// edit did not touch as it was; the backup is NAME.BAK as `back` says.
+TEST_F(EditorsEndToEnd, JedSavesShiftJisWithCrLf) {
+  if (host_program("jed").empty()) GTEST_SKIP() << "jed is not installed";
+  for (int back : {1, 0}) {
+    SCOPED_TRACE(back);
+    const std::string before = vt::read_file(src("BAD.C"));
+    configure("JED", back);
+    auto t = start();
+    t->keys({"e"});
+    ASSERT_TRUE(t->wait({"total += i"})) << t->screen();
+    // Line 10, at its end: the missing ";" and a Japanese comment.
+    t->keys({"M-g"});
+    pause_ms(300);
+    t->text("10");
+    t->keys({"Enter", "C-e"});
+    t->text(u8s(u8"; /* 修正 */"));
+    t->keys({"C-x", "C-s"});
+    pause_ms(300);
+    t->keys({"C-x", "C-c"});
+    ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+    quit_vorn(*t);
+    std::string after = vt::read_file(src("BAD.C"));
+    // "total += i" + the insertion; 修正 is 0x8F43 0x90B3 in Shift_JIS.
+    std::string expected = before;
+    std::size_t at = expected.find("total += i\r\n");
+    ASSERT_NE(at, std::string::npos);
+    expected.insert(at + std::string("total += i").size(), "; /* \x8f\x43\x90\xb3 */");
+    EXPECT_EQ(after, expected);
+    EXPECT_EQ(fs::exists(src("BAD.BAK")), back == 1);
+    if (back == 1) {
+      EXPECT_EQ(vt::read_file(src("BAD.BAK")), before);
+    }
+    EXPECT_FALSE(fs::exists(src("BAD.C~")));
+    vt::write_file(src("BAD.C"), before);
+  }
+}
+
+// A build that fails only at link time names the source that calls the
+// missing function (with its line, the compiler's debug information being
+// on), and D opens that source there.
+TEST_F(EditorsEndToEnd, LinkOnlyFailureLeadsToTheCallingSource) {
+  if (host_program("vim").empty()) GTEST_SKIP() << "vim is not installed";
+  vt::write_file(src("CALLER.C"), lt::dos_lines({"/* caller */", "int helper(int);", "int main(void)", "{",
+                                                 "    return helper(1);", "}"}));
+  std::string lcc_options = vt::read_file(machine_ + "/C/LSIC86/BIN/_LCC");
+  vt::write_file(machine_ + "/C/LSIC86/BIN/_LCC", lcc_options + "-g\r\n");
+  configure("vim", 1, 6);  // <.>, <..>, <EXEC>, SUB.H, BAD.C, CALLER.C
+  auto t = start();
+  ASSERT_TRUE(t->wait({">CALLER.C"})) << t->screen();
+  build(*t);
+  std::string err = vt::read_file(src("ERR.TXT"));
+  EXPECT_NE(err.find("CALLER.C(5) : LINK : undefined symbol: helper"), std::string::npos) << err;
+  t->keys({"d"});
+  ASSERT_TRUE(t->wait({"return helper(1);", "undefined symbol: helper"})) << t->screen();
+  pause_ms(300);
+  EXPECT_NE(t->cursor_row().find("return helper(1);"), std::string::npos) << t->screen();
+  t->keys({":q", "Enter"});
+  ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+  quit_vorn(*t);
+}
+
+// An editor setting whose host editor is missing: the message stays until
+// a key, then VORN goes on.
+TEST_F(EditorsEndToEnd, AMissingHostEditorIsSaidUntilAKey) {
+  configure("SE3");
+  auto t = start("no-such-editor");
+  t->keys({"e"});
+  ASSERT_TRUE(t->wait({u8s(u8"エディタ no-such-editor がこのホストにありません")})) << t->screen();
+  pause_ms(500);
+  EXPECT_EQ(t->screen().find(kMainMenu), std::string::npos) << t->screen();
+  t->keys({"Space"});
+  ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+  quit_vorn(*t);
+}
+
+}  // namespace
