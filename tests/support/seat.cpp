@@ -74,11 +74,14 @@ void Seat::add_machine_setting(const std::string& line) {
   vt::write_file(path, vt::read_file(path) + "\n" + line + "\n");
 }
 
-void Seat::start() {
+void Seat::start(const std::map<std::string, std::string>& extra_env) {
   pty_.reset();
   const std::string editor = editor_program();
+  std::map<std::string, std::string> env = extra_env;
+  env["EDITOR"] = editor;
+  env["VISUAL"] = editor;
   pty_ = std::make_unique<vt::PtyDriver>(std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
-                                         std::map<std::string, std::string>{{"EDITOR", editor}, {"VISUAL", editor}});
+                                         env);
 }
 
 int Seat::wait_exit(int timeout_ms) { return pty_->wait_exit(timeout_ms); }

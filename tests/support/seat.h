@@ -41,8 +41,9 @@ class Seat {
   // Appends a line to the machine's settings file.
   void add_machine_setting(const std::string& line);
 
-  // Starts vornrun on the machine; the environment names the scripted editor.
-  void start();
+  // Starts vornrun on the machine; the environment names the scripted editor
+  // (and holds EXTRA_ENV besides).
+  void start(const std::map<std::string, std::string>& extra_env = {});
   bool running() const { return pty_ != nullptr && pty_->running(); }
   vt::PtyDriver& pty() { return *pty_; }
   vt::ScreenModel& screen() { return pty_->screen(); }
