@@ -124,6 +124,20 @@ std::vector<std::string> Seat::entries() {
   return names;
 }
 
+bool Seat::shows_under_cursor(const std::string& name) {
+  settle();
+  vt::ScreenModel& sc = pty_->screen();
+  const int row = sc.find(name);
+  if (row == 0) return false;
+  const int column = static_cast<int>(sc.row(row).find(name)) + 1;
+  return sc.attr(row, column) == kUnderCursor;
+}
+
+int Seat::quit(int timeout_ms) {
+  pty_->send("Q");
+  return pty_->wait_exit(timeout_ms);
+}
+
 bool Seat::select(const std::string& name) {
   settle();
   for (int i = 0; i < kMaxMoves; ++i) {

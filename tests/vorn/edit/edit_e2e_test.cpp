@@ -53,19 +53,8 @@ class ToolsEndToEnd : public ::testing::Test {
     return s_.keys_then(keys, kMainMenu, timeout);
   }
 
-  void expect_selected(const std::string& name) {
-    vorn().settle();
-    vt::ScreenModel& sc = vorn().screen();
-    int row = sc.find(name);
-    ASSERT_GT(row, 0) << sc.dump();
-    int column = static_cast<int>(sc.row(row).find(name)) + 1;
-    EXPECT_EQ(sc.attr(row, column), seat::kUnderCursor) << sc.dump();
-  }
-
-  void quit() {
-    vorn().send("Q");
-    EXPECT_EQ(s_.wait_exit(kJobTimeout), 1);
-  }
+  void expect_selected(const std::string& name) { EXPECT_TRUE(s_.shows_under_cursor(name)) << s_.screen().dump(); }
+  void quit() { EXPECT_EQ(s_.quit(kJobTimeout), 1); }
 
   // The arguments of every editor start since the last forget_editor(), one
   // per line.
