@@ -74,11 +74,14 @@ void Seat::add_machine_setting(const std::string& line) {
   vt::write_file(path, vt::read_file(path) + "\n" + line + "\n");
 }
 
-void Seat::start() {
+void Seat::start(const std::map<std::string, std::string>& extra_env) {
   pty_.reset();
   const std::string editor = editor_program();
+  std::map<std::string, std::string> env = extra_env;
+  env["EDITOR"] = editor;
+  env["VISUAL"] = editor;
   pty_ = std::make_unique<vt::PtyDriver>(std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
-                                         std::map<std::string, std::string>{{"EDITOR", editor}, {"VISUAL", editor}});
+                                         env);
 }
 
 int Seat::wait_exit(int timeout_ms) { return pty_->wait_exit(timeout_ms); }
@@ -119,6 +122,20 @@ std::vector<std::string> Seat::entries() {
     if (!n.empty()) names.push_back(n);
   }
   return names;
+}
+
+bool Seat::shows_under_cursor(const std::string& name) {
+  settle();
+  vt::ScreenModel& sc = pty_->screen();
+  const int row = sc.find(name);
+  if (row == 0) return false;
+  const int column = static_cast<int>(sc.row(row).find(name)) + 1;
+  return sc.look(row, column) == vt::ScreenModel::look_of(kUnderCursor);
+}
+
+int Seat::quit(int timeout_ms) {
+  pty_->send("Q");
+  return pty_->wait_exit(timeout_ms);
 }
 
 bool Seat::select(const std::string& name) {
