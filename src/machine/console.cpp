@@ -22,6 +22,7 @@
 #include "machine/console_internal.h"
 #include "machine/console_io.h"
 #include "machine/internal.h"
+#include "machine/screen_output.h"
 
 namespace dos::con {
 
@@ -31,6 +32,16 @@ constexpr int kEscapePauseMs = 40;          // a lone ESC is a key of its own af
 constexpr std::size_t kOutputFlushAt = 16384;
 constexpr std::size_t kReadChunk = 256;
 constexpr char kCursorShow[] = "\x1b[?25h";
+constexpr char kHandBack[] = "\x1b[0m\x1b[?25h";  // attributes reset, cursor shown
+// Test hook: with this set to 1 the terminal receives, before each rendering,
+// the bytes the console would have passed straight through (hex, in an APC
+// string), and the rendering between two markers, so that an end-to-end test
+// can compare the program's own bytes and read the rendered screen.
+constexpr const char* kTraceVar = "VORN_CONSOLE_TRACE";
+constexpr std::string_view kTraceOpen = "\x1b_vornT";
+constexpr std::string_view kTraceClose = "\x1b\\";
+constexpr std::string_view kRenderOpen = "\x1b_vornR\x1b\\";
+constexpr std::string_view kRenderClose = "\x1b_vornr\x1b\\";
 
 struct State {
   bool handlers = false;
@@ -53,6 +64,9 @@ struct State {
   std::function<int(int)> source;
   std::function<void(const char*, std::size_t)> sink;
   std::terminate_handler previous_terminate = nullptr;
+  volatile sig_atomic_t drawn = 0;  // the screen has been rendered on the terminal
+  bool watching_resize = false;
+  int trace = -1;  // -1: not looked up yet
 };
 
 State& st() {
@@ -112,8 +126,9 @@ void on_signal(int sig) {
     tcsetattr(0, TCSANOW, &s.saved);
     s.raw = 0;
     s.line_mode = 0;
-    if (s.screen_tty && ::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
+    if (s.screen_tty && !s.drawn && ::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
   }
+  if (s.drawn && ::write(1, kHandBack, sizeof kHandBack - 1) < 0) {}
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -126,6 +141,61 @@ void on_terminate() {
 
 void at_exit() { restore(); }
 
+void on_resize(int) { host_screen::note_resize(); }
+
+// A resize interrupts a key wait, which then redraws at once.
+void watch_resize() {
+  State& s = st();
+  if (s.watching_resize) return;
+  s.watching_resize = true;
+  struct sigaction sa {};
+  sa.sa_handler = on_resize;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &sa, nullptr);
+}
+
+// Typed keys read while the terminal was asked for its cursor.
+void stray_keys(std::string_view bytes) {
+  State& s = st();
+  if (s.tty) s.queue += keys().feed(bytes);
+  else s.queue.append(bytes);
+}
+
+bool tracing() {
+  State& s = st();
+  if (s.trace < 0) {
+    const char* v = std::getenv(kTraceVar);
+    s.trace = v && std::strcmp(v, "1") == 0;
+    host_screen::set_trace(s.trace == 1);
+  }
+  return s.trace == 1;
+}
+
+// Appends to DATA the pass-through bytes BYTES as a trace string.
+void add_trace(std::string& data, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  if (bytes.empty()) return;
+  data += kTraceOpen;
+  for (unsigned char c : bytes) {
+    data += kHex[c >> 4];
+    data += kHex[c & 15];
+  }
+  data += kTraceClose;
+}
+
+// Rendering on its way to the terminal (marked when tracing).
+void send_rendered(std::string& data, const std::string& rendered) {
+  if (rendered.empty()) return;
+  if (tracing()) {
+    data += kRenderOpen;
+    data += rendered;
+    data += kRenderClose;
+  } else {
+    data += rendered;
+  }
+}
+
 void install_handlers() {
   State& s = st();
   if (s.handlers) return;
@@ -137,13 +207,14 @@ void install_handlers() {
   struct sigaction sa {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  // A crash too gives the terminal back before the program dies of it.
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
     struct sigaction old {};
     sigaction(sig, nullptr, &old);
     if (old.sa_handler == SIG_IGN) continue;  // started with it ignored: keep it so
     sigaction(sig, &sa, nullptr);
   }
-  signal(SIGWINCH, SIG_IGN);
+  watch_resize();
   s.previous_terminate = std::set_terminate(on_terminate);
 }
 
@@ -232,20 +303,36 @@ void init() {
   }
   s.suspended = false;
   enter_raw();
+  // The screen is there before the first output, for the line input to ask.
+  host_screen::set_stray(stray_keys);
+  (void)host_screen::active();
 }
 
 void restore() {
   State& s = st();
   flush();
   bool was_raw = s.raw;
+  if (!s.sink && host_screen::active() && isatty(1)) {
+    std::string back, data;
+    host_screen::hand_back(back);
+    send_rendered(data, back);
+    if (was_raw && s.screen_tty && tracing()) add_trace(data, kCursorShow);
+    write_all(data.data(), data.size());
+  }
   leave_raw();
   s.suspended = false;
-  if (was_raw && s.screen_tty && !s.sink) write_all(kCursorShow, sizeof kCursorShow - 1);
+  if (was_raw && s.screen_tty && !s.sink && !host_screen::active()) write_all(kCursorShow, sizeof kCursorShow - 1);
 }
 
 void suspend() {
   State& s = st();
   flush();
+  if (!s.sink && host_screen::active() && isatty(1)) {
+    std::string back, data;
+    host_screen::hand_back(back);
+    send_rendered(data, back);
+    write_all(data.data(), data.size());
+  }
   if (s.raw) {
     leave_raw();
     s.suspended = true;
@@ -254,6 +341,7 @@ void suspend() {
 
 void resume() {
   State& s = st();
+  if (!s.sink) host_screen::outside_program_ran();
   if (!s.suspended) return;
   s.suspended = false;
   enter_raw();
@@ -271,6 +359,16 @@ void write(const char* p, std::size_t n) {
     s.exit_flush = true;
     std::atexit(at_exit);
   }
+  if (host_screen::active()) {
+    watch_resize();
+    if (tracing()) {
+      if (utf8_locale()) s.out += s.out_tr.feed(std::string_view(p, n));
+      else s.out += home_after_clear(std::string_view(p, n), s.clear_carry);
+    }
+    host_screen::feed(p, n, !s.raw, stray_keys);
+    if (host_screen::pending() >= kOutputFlushAt) flush();
+    return;
+  }
   if (utf8_locale()) s.out += s.out_tr.feed(std::string_view(p, n));
   else s.out += home_after_clear(std::string_view(p, n), s.clear_carry);
   if (s.out.size() >= kOutputFlushAt) flush();
@@ -278,6 +376,23 @@ void write(const char* p, std::size_t n) {
 
 void flush() {
   State& s = st();
+  if (!s.sink && host_screen::active()) {
+    // Standard output sent elsewhere for a while (a command processor's
+    // redirection around a program it starts): the screen waits.
+    if (!isatty(1)) return;
+    std::string data, rendered;
+    if (tracing()) {
+      s.out += s.clear_carry;
+      s.clear_carry.clear();
+      add_trace(data, s.out);
+      s.out.clear();
+    }
+    host_screen::draw(rendered);
+    if (!rendered.empty()) s.drawn = 1;
+    send_rendered(data, rendered);
+    if (!data.empty()) write_all(data.data(), data.size());
+    return;
+  }
   s.out += s.clear_carry;  // what is written must reach the screen before a key wait
   s.clear_carry.clear();
   if (s.out.empty()) return;
@@ -305,7 +420,10 @@ int read_byte(int timeout_ms) {
     pollfd pf{0, POLLIN, 0};
     int r = poll(&pf, 1, wait);
     if (r < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        if (host_screen::resize_noted()) flush();
+        continue;
+      }
       s.ended = true;
       return -2;
     }

@@ -28,6 +28,7 @@ int read_unbuffered();
 // cursor report requests that the screen would have to answer.
 using ScreenProbe = bool (*)(int& column, int& width);
 void set_screen_probe(ScreenProbe probe);
+ScreenProbe screen_probe();  // the one set, or null
 
 // Makes the key translation pass the terminal's next cursor report on as
 // "ESC [ ROW ; COL R" (on) or stops waiting for one (off).

@@ -49,6 +49,10 @@ bool ascii_iequal(std::string_view a, std::string_view b);
 // second dot is left as it is (no 8.3 name; the caller refuses it).
 std::string truncate_83(std::string_view name);
 
+// A message for stderr with its control bytes shown as ^X, so that quoted
+// text (a settings line, a path) cannot act on the terminal.
+std::string printable(std::string_view text);
+
 // ---- host names (UTF-8) <-> DOS names (CP932); false when not convertible
 bool utf8_to_cp932(std::string_view in, std::string& out);
 bool cp932_to_utf8(std::string_view in, std::string& out);

@@ -520,6 +520,7 @@ LineResult piped_line(std::size_t capacity) {
 }  // namespace
 
 void detail::set_screen_probe(ScreenProbe probe) { g_probe = probe; }
+detail::ScreenProbe detail::screen_probe() { return g_probe; }
 
 LineResult run_line_editor(std::size_t capacity, LineHistory* history, std::string& line_template,
                            LineScreen screen, const std::function<int(int timeout_ms)>& next,

@@ -70,7 +70,7 @@ void open_machine_from_env() {
   try {
     open_machine(dir);
   } catch (const MachineError& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s\n", detail::printable(e.what()).c_str());
     std::exit(1);
   }
 }

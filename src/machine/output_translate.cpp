@@ -32,7 +32,8 @@ constexpr Private kPrivate[] = {
 
 // UTF-8 of one double-byte character, "" when CP932 has none.
 const std::string& double_byte(unsigned char lead, unsigned char trail) {
-  static std::unordered_map<unsigned, std::string> cache;
+  // Never destroyed: output is still drawn by the exit handlers.
+  static auto& cache = *new std::unordered_map<unsigned, std::string>;
   unsigned key = lead << 8 | trail;
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;

@@ -124,7 +124,7 @@ int run_command(const std::string& line) {
   std::string exe = find_command_processor(comspec);
   if (exe.empty()) {
     con::flush();
-    std::fprintf(stderr, "command processor %s not found\n", comspec.c_str());
+    std::fprintf(stderr, "command processor %s not found\n", detail::printable(comspec).c_str());
     return kNotStarted;
   }
   std::vector<std::string> argv{exe};

@@ -66,7 +66,8 @@ MachineState read_state() {
   if (ok) return parsed;
   if (!machine().state_warned) {
     machine().state_warned = true;
-    std::fprintf(stderr, "%s is damaged: using C:\\ as the current directory\n", state_path().c_str());
+    std::fprintf(stderr, "%s is damaged: using C:\\ as the current directory\n",
+                 detail::printable(state_path()).c_str());
   }
   return st;
 }

@@ -50,3 +50,18 @@ TEST(TestFiles, WriteReadRemove) {
   vt::remove_tree(dir);
   EXPECT_THROW(vt::read_file(dir + "/f.bin"), std::runtime_error);
 }
+
+// The console's trace, cut at every byte: the program's bytes and the
+// terminal's picture come apart the same way.
+TEST(ConsoleTrace, SplitsWhereverTheReadsAreCut) {
+  const std::string stream = std::string("host\n") + "\x1b_vornT" + "6869" + "0a" + "\x1b\\" +
+                             "\x1b_vornR\x1b\\" + "\x1b[1;1Hhi" + "\x1b_vornr\x1b\\" + "\x1b]0;not ours\x07" + "tail";
+  for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, stream.size()}) {
+    SCOPED_TRACE(piece);
+    vt::ConsoleTrace t;
+    std::string program, screen;
+    for (std::size_t at = 0; at < stream.size(); at += piece) t.feed(stream.substr(at, piece), program, screen);
+    EXPECT_EQ(program, "host\nhi\r\n\x1b]0;not ours\x07tail");
+    EXPECT_EQ(screen, "host\n\x1b[1;1Hhi\x1b]0;not ours\x07tail");
+  }
+}

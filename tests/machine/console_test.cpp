@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console_trace.h"
 #include "machine/console_io.h"
 #include "temp_machine.h"
 
@@ -24,12 +25,16 @@ constexpr int kPatienceMs = 10000;  // only a failing test waits this long
 
 class Probe {
  public:
-  Probe(std::vector<std::string> args, const char* lang) {
+  // ANSWER: the terminal answers the console's cursor report requests at
+  // once (row 1, column 1); a test that answers them itself says false.
+  Probe(std::vector<std::string> args, const char* lang, bool answer = true) : answer_(answer) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       setenv("LANG", lang, 1);
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
+      // The probe's own bytes are compared; the rendering is kept apart.
+      setenv(vt::kTraceVar, "1", 1);
       std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
       for (auto& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
@@ -47,10 +52,11 @@ class Probe {
   bool started() const { return pid_ > 0; }
   void send(const std::string& s) { ASSERT_EQ(write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
   // Reads until TEXT has appeared; false when it never does.
-  bool expect(const std::string& text) {
+  bool expect(const std::string& text, bool on_terminal = false) {
+    const std::string& seen = on_terminal ? terminal_ : output_;
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
-    while (output_.find(text) == std::string::npos) {
+    while (seen.find(text) == std::string::npos) {
       timespec t;
       clock_gettime(CLOCK_MONOTONIC, &t);
       long elapsed = (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
@@ -59,8 +65,8 @@ class Probe {
       if (poll(&pf, 1, 100) <= 0) continue;
       char buf[512];
       ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return output_.find(text) != std::string::npos;
-      output_.append(buf, static_cast<std::size_t>(n));
+      if (n <= 0) return seen.find(text) != std::string::npos;
+      take(buf, n);
     }
     return true;
   }
@@ -70,7 +76,7 @@ class Probe {
     for (;;) {
       ssize_t n = read(master_, buf, sizeof buf);
       if (n <= 0) break;
-      output_.append(buf, static_cast<std::size_t>(n));
+      take(buf, n);
     }
     int status = 0;
     waitpid(pid_, &status, 0);
@@ -94,8 +100,24 @@ class Probe {
   }
   void signal(int sig) { kill(pid_, sig); }
   const std::string& output() const { return output_; }
+  const std::string& terminal() const { return terminal_; }
+  // Reads until TEXT has reached the terminal (the console's own requests,
+  // which are not the program's bytes).
+  bool expect_terminal(const std::string& text) { return expect(text, true); }
 
  private:
+  void take(const char* buf, ssize_t n) {
+    trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, terminal_);
+    // A terminal answers the console's question for its cursor.
+    for (std::size_t at; answer_ && (at = terminal_.find("\x1b[6n", asked_)) != std::string::npos;) {
+      asked_ = at + 4;
+      if (write(master_, "\x1b[1;1R", 6) < 0) break;
+    }
+  }
+  vt::ConsoleTrace trace_;
+  std::string terminal_;
+  std::size_t asked_ = 0;
+  bool answer_ = true;
   int master_ = -1;
   pid_t pid_ = -1;
   bool reaped_ = false;
@@ -219,21 +241,19 @@ TEST(Console, LineInputReadsRawKeysEditsAndBounds) {
 }
 
 TEST(Console, LineInputWithACursorReport) {
-  // A terminal that answers the cursor report: the keys typed before the
-  // answer still belong to the line, in their order.
-  Probe p({"line", "20"}, "C");
+  // A terminal that answers the cursor report late: the console asks it
+  // before its first output, and the keys typed before the answer still
+  // belong to the line, in their order. The line then asks the console's
+  // screen, not the terminal.
+  Probe p({"line", "20"}, "C", false);
   ASSERT_TRUE(p.started());
-  ASSERT_TRUE(p.expect("ready"));
-  // Where the cursor stands, then the width: as far right as it goes, and
-  // back to where it stood.
-  ASSERT_TRUE(p.expect("\x1b[6n"));
+  ASSERT_TRUE(p.expect_terminal("\x1b[6n"));
   p.send("ab\x1b[1;78R");
-  ASSERT_TRUE(p.expect("\x1b[999C\x1b[6n"));
-  p.send("c\x1b[1;80R");
-  ASSERT_TRUE(p.expect("\r\x1b[77C"));
-  p.send("d\x1b[D\x1b[DX\r");
+  ASSERT_TRUE(p.expect("ready"));
+  p.send("cd\x1b[D\x1b[DX\r");
   ASSERT_TRUE(p.expect("]"));
   EXPECT_NE(p.output().find("[61 62 58 63 64 ]"), std::string::npos) << p.output();
+  EXPECT_EQ(p.terminal().find("\x1b[6n", p.terminal().find("\x1b[6n") + 1), std::string::npos);
   p.finish();
 }
 

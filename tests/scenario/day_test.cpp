@@ -288,11 +288,11 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
   const int twice = sc.find("int twice"), main = sc.find("int main");
   ASSERT_GT(twice, 0) << sc.dump();
   EXPECT_EQ(main, twice + 1) << sc.dump();
-  EXPECT_EQ(sc.attr(twice, 2), seat::kUnderCursor) << sc.dump();
+  EXPECT_EQ(sc.look(twice, 2), vt::ScreenModel::look_of(seat::kUnderCursor)) << sc.dump();
   // E on a function opens the source at its line.
   s().pty().send("z");
   s().pty().settle(150, kScreenWaitMs);
-  EXPECT_EQ(sc.attr(main, 2), seat::kUnderCursor) << sc.dump();
+  EXPECT_EQ(sc.look(main, 2), vt::ScreenModel::look_of(seat::kUnderCursor)) << sc.dump();
   const int e = s().editor_starts() + 1;
   ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), e);

@@ -123,6 +123,7 @@ PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::s
     if (!env.count("LC_ALL")) unsetenv("LC_ALL");
     if (!env.count("LC_CTYPE")) unsetenv("LC_CTYPE");
     if (!env.count("LANG")) setenv("LANG", "C", 1);
+    setenv(kTraceVar, "1", 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "PtyDriver: cannot enter %s\n", cwd.c_str());
@@ -147,7 +148,10 @@ PtyDriver::PtyDriver(PtyDriver&& other) noexcept
       exited_(other.exited_),
       ended_(other.ended_),
       output_(std::move(other.output_)),
+      terminal_(std::move(other.terminal_)),
+      trace_(other.trace_),
       mark_(other.mark_),
+      terminal_mark_(other.terminal_mark_),
       screen_(std::move(other.screen_)) {
   other.fd_ = -1;
   other.pid_ = -1;
@@ -162,6 +166,13 @@ PtyDriver::~PtyDriver() {
     }
   }
   if (fd_ >= 0) close(fd_);
+}
+
+void PtyDriver::resize(int rows, int cols) {
+  struct winsize ws = {};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (fd_ >= 0) ioctl(fd_, TIOCSWINSZ, &ws);
 }
 
 void PtyDriver::send(std::string_view bytes) {
@@ -222,8 +233,10 @@ bool PtyDriver::pump(int timeout_ms) {
   for (;;) {
     ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n > 0) {
-      output_.append(buf, static_cast<std::size_t>(n));
-      feed_answering(fd_, screen_, std::string_view(buf, static_cast<std::size_t>(n)));
+      std::string shown;
+      trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, shown);
+      terminal_ += shown;
+      feed_answering(fd_, screen_, shown);
       got = true;
       continue;
     }
@@ -255,6 +268,15 @@ bool PtyDriver::wait_output(std::string_view text, int timeout_ms) {
   }
 }
 
+bool PtyDriver::wait_terminal(std::string_view text, int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    if (terminal_.find(text, terminal_mark_) != std::string::npos) return true;
+    if (fd_ < 0 || ended_ || now_ms() >= deadline) return false;
+    pump(remaining_ms(deadline));
+  }
+}
+
 void PtyDriver::settle(int quiet_ms, int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   while (fd_ >= 0 && !ended_ && now_ms() < deadline) {
@@ -263,7 +285,14 @@ void PtyDriver::settle(int quiet_ms, int timeout_ms) {
   }
 }
 
-void PtyDriver::mark() { mark_ = output_.size(); }
+void PtyDriver::mark() {
+  mark_ = output_.size();
+  terminal_mark_ = terminal_.size();
+}
+
+std::string PtyDriver::terminal_since_mark() const {
+  return terminal_.substr(terminal_mark_ < terminal_.size() ? terminal_mark_ : terminal_.size());
+}
 
 std::string PtyDriver::output_since_mark() const { return output_.substr(mark_ < output_.size() ? mark_ : output_.size()); }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console_trace.h"
 #include "screen_model.h"
 
 namespace vt {
@@ -37,16 +38,25 @@ class PtyDriver {
   PtyDriver& operator=(const PtyDriver&) = delete;
 
   void send(std::string_view bytes);
+  // Changes the terminal's size as a terminal window does (the program gets
+  // SIGWINCH); the screen model keeps its own size.
+  void resize(int rows, int cols);
   // Reads output until TEXT shows on the screen (or, for wait_output, in the
   // byte stream since the last mark) or TIMEOUT_MS passes; false on timeout.
   bool wait_screen(std::string_view text, int timeout_ms = 10000);
   bool wait_output(std::string_view text, int timeout_ms = 10000);
+  // The same for what reached the terminal since the last mark.
+  bool wait_terminal(std::string_view text, int timeout_ms = 10000);
   // Reads output until nothing new comes for QUIET_MS.
   void settle(int quiet_ms = 200, int timeout_ms = 10000);
   // Marks the current end of the byte stream for wait_output / output_since_mark.
   void mark();
   std::string output_since_mark() const;
+  // The byte stream as the programs wrote it (with the console's rendering
+  // left out, see console_trace.h), and what reached the terminal.
   const std::string& output() const { return output_; }
+  const std::string& terminal_output() const { return terminal_; }
+  std::string terminal_since_mark() const;
 
   ScreenModel& screen() { return screen_; }
   // Waits for the program to end; its exit status (128 + signal when it was
@@ -68,7 +78,10 @@ class PtyDriver {
   bool exited_ = false;
   bool ended_ = false;  // the program closed its side of the terminal
   std::string output_;
+  std::string terminal_;
+  ConsoleTrace trace_;
   std::size_t mark_ = 0;
+  std::size_t terminal_mark_ = 0;
   ScreenModel screen_;
   bool pump(int timeout_ms);
 };

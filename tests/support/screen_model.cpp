@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "machine/screen_model.h"
+
 namespace vt {
 
 namespace {
@@ -40,7 +42,9 @@ void ScreenModel::reset() {
   col_ = 1;
   cursor_visible_ = true;
   cur_attr_ = "0;37";
+  cur_look_ = dos::screen::kNormal;
   pending_.clear();
+  looks_.assign(rows_, std::vector<int>(cols_, dos::screen::kNormal));
   cells_.assign(rows_, std::string(cols_, ' '));
   attrs_.assign(rows_, std::vector<std::string>(cols_, "0;37"));
 }
@@ -105,6 +109,7 @@ void ScreenModel::put(char ch) {
   }
   cells_[row_ - 1][col_ - 1] = ch;
   attrs_[row_ - 1][col_ - 1] = cur_attr_;
+  looks_[row_ - 1][col_ - 1] = cur_look_;
   ++col_;
 }
 
@@ -117,6 +122,8 @@ void ScreenModel::line_feed() {
   cells_.push_back(std::string(cols_, ' '));
   attrs_.erase(attrs_.begin());
   attrs_.push_back(std::vector<std::string>(cols_, "0;37"));
+  looks_.erase(looks_.begin());
+  looks_.push_back(std::vector<int>(cols_, dos::screen::kNormal));
 }
 
 void ScreenModel::apply(const std::string& seq) {
@@ -154,6 +161,7 @@ void ScreenModel::apply(const std::string& seq) {
       auto blank = [&](int r, int c) {
         cells_[r][c] = ' ';
         attrs_[r][c] = "0;37";
+        looks_[r][c] = dos::screen::kNormal;
       };
       for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < cols_; ++c) {
@@ -169,6 +177,7 @@ void ScreenModel::apply(const std::string& seq) {
         if (hit) {
           cells_[row_ - 1][c] = ' ';
           attrs_[row_ - 1][c] = "0;37";
+          looks_[row_ - 1][c] = dos::screen::kNormal;
         }
       }
       break;
@@ -178,6 +187,8 @@ void ScreenModel::apply(const std::string& seq) {
         cells_.pop_back();
         attrs_.insert(attrs_.begin() + (row_ - 1), std::vector<std::string>(cols_, "0;37"));
         attrs_.pop_back();
+        looks_.insert(looks_.begin() + (row_ - 1), std::vector<int>(cols_, dos::screen::kNormal));
+        looks_.pop_back();
       }
       col_ = 1;
       break;
@@ -187,11 +198,16 @@ void ScreenModel::apply(const std::string& seq) {
         cells_.push_back(std::string(cols_, ' '));
         attrs_.erase(attrs_.begin() + (row_ - 1));
         attrs_.push_back(std::vector<std::string>(cols_, "0;37"));
+        looks_.erase(looks_.begin() + (row_ - 1));
+        looks_.push_back(std::vector<int>(cols_, dos::screen::kNormal));
       }
       col_ = 1;
       break;
     case 'm':
-      if (!private_gt && !private_q) cur_attr_ = body.empty() ? "0" : body;
+      if (!private_gt && !private_q) {
+        cur_attr_ = body.empty() ? "0" : body;
+        cur_look_ = dos::screen::apply_sgr(static_cast<std::uint8_t>(cur_look_), p.data(), static_cast<int>(p.size()));
+      }
       break;
     case 'h':
     case 'l': {
@@ -218,6 +234,17 @@ std::string ScreenModel::text(int r, int c, int n) const {
 std::string ScreenModel::attr(int r, int c) const {
   if (r < 1 || r > rows_ || c < 1 || c > cols_) return std::string();
   return attrs_[r - 1][c - 1];
+}
+
+int ScreenModel::look(int r, int c) const {
+  if (r < 1 || r > rows_ || c < 1 || c > cols_) return -1;
+  return looks_[r - 1][c - 1];
+}
+
+int ScreenModel::look_of(std::string_view sgr) {
+  std::vector<int> p = parameters(std::string(sgr));
+  if (sgr.empty()) p.clear();
+  return dos::screen::apply_sgr(dos::screen::kNormal, p.data(), static_cast<int>(p.size()));
 }
 
 std::string ScreenModel::dump() const {

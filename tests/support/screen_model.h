@@ -23,6 +23,13 @@ class ScreenModel {
   // The SGR attribute text in force when the cell was written, e.g. "4;36"
   // ("0;37" for never-written cells).
   std::string attr(int r, int c) const;
+  // The attribute the cell shows on the machine's console, read the PC-9801
+  // way (one colour plus reverse, underline, blink, secret; 40-47 = that
+  // colour reversed): the same for the program's own bytes and for what the
+  // console renders of them on the host terminal.
+  int look(int r, int c) const;
+  // The look an SGR parameter text such as "1;46" gives, from normal text.
+  static int look_of(std::string_view sgr);
   // The whole screen, rows joined with "\n", trailing blanks removed.
   std::string dump() const;
   // Row of the first occurrence of TEXT on the screen, 0 when absent.
@@ -39,6 +46,8 @@ class ScreenModel {
   std::string cur_attr_ = "0;37";
   std::vector<std::string> cells_;
   std::vector<std::vector<std::string>> attrs_;
+  int cur_look_ = 7;
+  std::vector<std::vector<int>> looks_;
   std::string pending_;  // an incomplete escape sequence
   void put(char ch);
   void line_feed();

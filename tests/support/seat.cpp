@@ -74,11 +74,14 @@ void Seat::add_machine_setting(const std::string& line) {
   vt::write_file(path, vt::read_file(path) + "\n" + line + "\n");
 }
 
-void Seat::start() {
+void Seat::start(const std::map<std::string, std::string>& extra_env) {
   pty_.reset();
   const std::string editor = editor_program();
+  std::map<std::string, std::string> env = extra_env;
+  env["EDITOR"] = editor;
+  env["VISUAL"] = editor;
   pty_ = std::make_unique<vt::PtyDriver>(std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
-                                         std::map<std::string, std::string>{{"EDITOR", editor}, {"VISUAL", editor}});
+                                         env);
 }
 
 int Seat::wait_exit(int timeout_ms) { return pty_->wait_exit(timeout_ms); }
@@ -109,7 +112,7 @@ int Seat::entry_row(const std::string& name) {
 
 bool Seat::selected(const std::string& name) {
   const int r = entry_row(name);
-  return r > 0 && pty_->screen().attr(r, 2) == kUnderCursor;
+  return r > 0 && pty_->screen().look(r, 2) == vt::ScreenModel::look_of(kUnderCursor);
 }
 
 std::vector<std::string> Seat::entries() {
@@ -121,6 +124,20 @@ std::vector<std::string> Seat::entries() {
   return names;
 }
 
+bool Seat::shows_under_cursor(const std::string& name) {
+  settle();
+  vt::ScreenModel& sc = pty_->screen();
+  const int row = sc.find(name);
+  if (row == 0) return false;
+  const int column = static_cast<int>(sc.row(row).find(name)) + 1;
+  return sc.look(row, column) == vt::ScreenModel::look_of(kUnderCursor);
+}
+
+int Seat::quit(int timeout_ms) {
+  pty_->send("Q");
+  return pty_->wait_exit(timeout_ms);
+}
+
 bool Seat::select(const std::string& name) {
   settle();
   for (int i = 0; i < kMaxMoves; ++i) {
@@ -129,7 +146,7 @@ bool Seat::select(const std::string& name) {
     if (selected(name)) return true;
     int current = 0;
     for (int r = 2; r <= kLastListRow && current == 0; ++r)
-      if (pty_->screen().attr(r, 2) == kUnderCursor) current = r;
+      if (pty_->screen().look(r, 2) == vt::ScreenModel::look_of(kUnderCursor)) current = r;
     pty_->send(current > target ? "a" : "z");
     settle();
   }

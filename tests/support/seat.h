@@ -41,8 +41,9 @@ class Seat {
   // Appends a line to the machine's settings file.
   void add_machine_setting(const std::string& line);
 
-  // Starts vornrun on the machine; the environment names the scripted editor.
-  void start();
+  // Starts vornrun on the machine; the environment names the scripted editor
+  // (and holds EXTRA_ENV besides).
+  void start(const std::map<std::string, std::string>& extra_env = {});
   bool running() const { return pty_ != nullptr && pty_->running(); }
   vt::PtyDriver& pty() { return *pty_; }
   vt::ScreenModel& screen() { return pty_->screen(); }
@@ -59,6 +60,11 @@ class Seat {
   // The list entry NAME is on the screen / under the cursor.
   int entry_row(const std::string& name);
   bool selected(const std::string& name);
+  // NAME is on the screen in the attribute of the entry under the cursor
+  // (wherever the screen shows it: the main list, make mode, a dialog).
+  bool shows_under_cursor(const std::string& name);
+  // Q on the list; the launcher's exit status (-1 when it still runs).
+  int quit(int timeout_ms = kJobWaitMs);
   // Moves the cursor with A and Z until NAME is under it.
   bool select(const std::string& name);
   // The entry names of the list shown, top to bottom.

@@ -84,7 +84,7 @@ TEST_F(Viewer, TenLinesScrollDownToTheStatusLineAndBack) {
   EXPECT_EQ(p.screen().text(1, 1, 8), line(2));
   EXPECT_EQ(p.screen().text(9, 1, 8), line(10));
   EXPECT_EQ(p.screen().row(10).substr(0, kStatusHead.size()), kStatusHead);
-  EXPECT_EQ(p.screen().attr(10, 1), "0;45");
+  EXPECT_EQ(p.screen().look(10, 1), vt::ScreenModel::look_of("0;45"));
 
   p.send("a");
   ASSERT_TRUE(p.wait_screen(line(1)));

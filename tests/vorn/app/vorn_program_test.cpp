@@ -148,16 +148,16 @@ TEST_F(VornProgram, ListsMovesAndQuitsKeepingTheSelection) {
   EXPECT_EQ(sc.text(2, 1, 4), "><.>");
   EXPECT_EQ(sc.text(5, 1, 6), " SUB.H");
   EXPECT_EQ(sc.text(9, 1, 6), " SUB.C");
-  EXPECT_EQ(sc.attr(2, 1), "4;36");
+  EXPECT_EQ(sc.look(2, 1), vt::ScreenModel::look_of("4;36"));
   EXPECT_EQ(sc.text(1, 1, 3), "   ");
-  EXPECT_EQ(sc.attr(1, 1), "1;46");
+  EXPECT_EQ(sc.look(1, 1), vt::ScreenModel::look_of("1;46"));
   EXPECT_EQ(sc.text(24, 3, 1), ":");
-  EXPECT_EQ(sc.attr(24, 1), "7;47");
+  EXPECT_EQ(sc.look(24, 1), vt::ScreenModel::look_of("7;47"));
   p_->send("zzzzz");
   p_->settle();
   EXPECT_EQ(cursor_row(), 7);
-  EXPECT_EQ(sc.attr(7, 1), "4;36");
-  EXPECT_EQ(sc.attr(6, 1), "0;37");
+  EXPECT_EQ(sc.look(7, 1), vt::ScreenModel::look_of("4;36"));
+  EXPECT_EQ(sc.look(6, 1), vt::ScreenModel::look_of("0;37"));
   quit();
   EXPECT_FALSE(std::filesystem::exists(host("JOB.BAT")));
   EXPECT_NE(cfg().find("optn=\r\n6\r\n"), std::string::npos);
@@ -191,10 +191,10 @@ TEST_F(VornProgram, MarksForTheLinkAndTheHeaderMessage) {
   configured();
   p_->send("zzzzz\t");  // HELLO.C
   p_->settle();
-  EXPECT_EQ(p_->screen().attr(7, 1), "4;43");
+  EXPECT_EQ(p_->screen().look(7, 1), vt::ScreenModel::look_of("4;43"));
   p_->send("z");
   p_->settle();
-  EXPECT_EQ(p_->screen().attr(7, 1), "0;43");
+  EXPECT_EQ(p_->screen().look(7, 1), vt::ScreenModel::look_of("0;43"));
   keys("aaa\t", "［ヘッダファイルは指定不要です！］");  // SUB.H
   p_->send(" ");
   p_->settle();

@@ -1,48 +1,38 @@
 // The source tools end to end: the real launcher, VORN, the command
 // processor, the compiler and editor stand-ins on a fresh machine, driven
-// key by key under a pseudo-terminal. The host editor is a script that
-// records the arguments it was started with.
+// key by key under a pseudo-terminal, at the seat of the end-to-end tests
+// (whose scripted editor records the arguments it was started with).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
-#include "pty_driver.h"
+#include "seat.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kJobTimeout = 60000;  // a job compiles with the host compiler
-const char kMainMenu[] = "《メイン》";
-const char kPause[] = ". . .";
+using seat::kMainMenu;
+using seat::kPause;
 
 class ToolsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_ = vt::fresh_machine();
     fs::create_directories(host("WORK"));
     // Fixed clock for the printer pages.
-    std::string cfg = vt::read_file(machine_ + "/machine.cfg");
-    vt::write_file(machine_ + "/machine.cfg", cfg + "\nclock=2026-03-07 09:05:02\n");
-    // The recording editor, as $EDITOR (for SE3 and VZ) and as the host's
-    // "jed" (for JED, which the machine finds on the host PATH).
-    bin_ = machine_ + "/hostbin";
+    s_.add_machine_setting("clock=2026-03-07 09:05:02");
+    // The seat's scripted editor is $EDITOR (for SE3 and VZ) and, first on
+    // the host PATH, the host's "jed" (for JED, whose stand-in starts it).
+    bin_ = s_.machine() + "/hostbin";
     fs::create_directories(bin_);
-    log_ = machine_ + "/editor.log";
-    const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log_ + "'\n";
-    vt::write_file(bin_ + "/record-editor", script);
-    vt::write_file(bin_ + "/jed", script);
-    fs::permissions(bin_ + "/record-editor", fs::perms::owner_all);
-    fs::permissions(bin_ + "/jed", fs::perms::owner_all);
-  }
-  void TearDown() override {
-    vorn_.reset();
-    vt::remove_tree(machine_);
+    fs::create_symlink(s_.editor_program(), bin_ + "/jed");
   }
 
-  std::string host(const std::string& rel) const { return machine_ + "/C/" + rel; }
+  std::string host(const std::string& rel) const { return s_.host(rel); }
+  vt::PtyDriver& vorn() { return s_.pty(); }
 
   // VORN.CFG of a configured VORN on C:\WORK with the cursor on entry CURSOR.
   void configure(int cursor, const std::string& edit = "SE3", const std::string& back = "1") {
@@ -54,68 +44,60 @@ class ToolsEndToEnd : public ::testing::Test {
 
   void start() {
     const char* path = getenv("PATH");
-    vorn_ = std::make_unique<vt::PtyDriver>(
-        std::vector<std::string>{vt::bin_dir() + "/vornrun", "--machine", machine_},
-        std::map<std::string, std::string>{{"EDITOR", bin_ + "/record-editor"},
-                                           {"VISUAL", bin_ + "/record-editor"},
-                                           {"PATH", bin_ + ":" + (path ? path : "/usr/bin:/bin")}});
-    ASSERT_TRUE(vorn_->wait_output(kMainMenu)) << vorn_->output();
+    s_.start({{"PATH", bin_ + ":" + (path ? path : "/usr/bin:/bin")}});
+    ASSERT_TRUE(vorn().wait_output(kMainMenu)) << vorn().output();
   }
 
   // Sends KEYS and waits until VORN has drawn the main list again.
   bool keys_then_list(const std::string& keys, int timeout = kJobTimeout) {
-    vorn_->mark();
-    vorn_->send(keys);
-    return vorn_->wait_output(kMainMenu, timeout);
+    return s_.keys_then(keys, kMainMenu, timeout);
   }
 
-  void expect_selected(const std::string& name) {
-    vorn_->settle();
-    vt::ScreenModel& sc = vorn_->screen();
-    int row = sc.find(name);
-    ASSERT_GT(row, 0) << sc.dump();
-    int column = static_cast<int>(sc.row(row).find(name)) + 1;
-    EXPECT_EQ(sc.attr(row, column), "4;36") << sc.dump();
+  void expect_selected(const std::string& name) { EXPECT_TRUE(s_.shows_under_cursor(name)) << s_.screen().dump(); }
+  void quit() { EXPECT_EQ(s_.quit(kJobTimeout), 1); }
+
+  // The arguments of every editor start since the last forget_editor(), one
+  // per line.
+  std::string editor_log() const {
+    std::string log;
+    for (int n = log_from_ + 1; n <= s_.editor_starts(); ++n)
+      for (const std::string& a : s_.editor_argv(n)) log += a + "\n";
+    return log;
   }
+  void forget_editor() { log_from_ = s_.editor_starts(); }
 
-  void quit() {
-    vorn_->send("Q");
-    EXPECT_EQ(vorn_->wait_exit(kJobTimeout), 1);
-  }
-
-  std::string editor_log() const { return fs::exists(log_) ? vt::read_file(log_) : ""; }
-
-  std::string machine_, bin_, log_;
-  std::unique_ptr<vt::PtyDriver> vorn_;
+  seat::Seat s_;
+  std::string bin_;
+  int log_from_ = 0;
 };
 
 TEST_F(ToolsEndToEnd, NewSourceCopiesTheTemplateOpensTheEditorAndComesBackListingIt) {
   configure(1);
   start();
-  vorn_->send("N");
-  ASSERT_TRUE(vorn_->wait_screen("【新規ソースファイルの作成】"));
+  vorn().send("N");
+  ASSERT_TRUE(vorn().wait_screen("【新規ソースファイルの作成】"));
   // VORN ends, the launcher runs the empty JOB.BAT and starts VORN again.
-  ASSERT_TRUE(keys_then_list("prog.c\r")) << vorn_->output_since_mark();
+  ASSERT_TRUE(keys_then_list("prog.c\r")) << vorn().output_since_mark();
   EXPECT_EQ(vt::read_file(host("WORK/PROG.C")), vt::read_file(host("LSIC86/COMMON.C")));
   EXPECT_EQ(editor_log(), host("WORK/PROG.C") + "\n");
   EXPECT_FALSE(fs::exists(host("LSIC86/JOB.BAT")));
-  vorn_->settle();
-  EXPECT_GT(vorn_->screen().find("PROG.C"), 0) << vorn_->screen().dump();
+  vorn().settle();
+  EXPECT_GT(vorn().screen().find("PROG.C"), 0) << vorn().screen().dump();
   quit();
 }
 
 TEST_F(ToolsEndToEnd, CursorKeysInTheNewSourceNameLeaveTheNameAsTyped) {
   configure(1);
   start();
-  vorn_->send("N");
-  ASSERT_TRUE(vorn_->wait_screen("【新規ソースファイルの作成】"));
+  vorn().send("N");
+  ASSERT_TRUE(vorn().wait_screen("【新規ソースファイルの作成】"));
   // Typed with a slip mended by the cursor keys; Up, Down and F5 are keys the
   // name has no use for. Nothing of them reaches the name as text.
-  vorn_->send("pog.c\x1b[H\x1b[Cr\x1b[F\x1b[D\x1b[C\x1b[A\x1b[B\x1b[15~");
-  vorn_->settle();
-  EXPECT_EQ(vorn_->screen().text(10, 37, 8), ">prog.c ") << vorn_->screen().dump();
-  ASSERT_TRUE(keys_then_list("\r")) << vorn_->output_since_mark();
-  EXPECT_EQ(vorn_->output_since_mark().find("ファイル名に使えない文字があります！"), std::string::npos);
+  vorn().send("pog.c\x1b[H\x1b[Cr\x1b[F\x1b[D\x1b[C\x1b[A\x1b[B\x1b[15~");
+  vorn().settle();
+  EXPECT_EQ(vorn().screen().text(10, 37, 8), ">prog.c ") << vorn().screen().dump();
+  ASSERT_TRUE(keys_then_list("\r")) << vorn().output_since_mark();
+  EXPECT_EQ(vorn().output_since_mark().find("ファイル名に使えない文字があります！"), std::string::npos);
   EXPECT_EQ(vt::read_file(host("WORK/PROG.C")), vt::read_file(host("LSIC86/COMMON.C")));
   EXPECT_EQ(editor_log(), host("WORK/PROG.C") + "\n");
   quit();
@@ -126,9 +108,9 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   configure(3);  // <.>, <..>, BAD.C
   start();
   expect_selected("BAD.C");
-  vorn_->mark();
-  vorn_->send("X");
-  ASSERT_TRUE(vorn_->wait_output(kPause, kJobTimeout)) << vorn_->output_since_mark();
+  vorn().mark();
+  vorn().send("X");
+  ASSERT_TRUE(vorn().wait_output(kPause, kJobTimeout)) << vorn().output_since_mark();
   ASSERT_TRUE(keys_then_list(" "));
   std::string err = vt::read_file(host("WORK/ERR.TXT"));
   ASSERT_NE(err.find("BAD.C(3)"), std::string::npos) << err;
@@ -154,9 +136,9 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
       configure(3, c.edit);
       start();
     }
-    fs::remove(log_);
-    ASSERT_TRUE(keys_then_list("D", 20000)) << c.edit << vorn_->output_since_mark();
-    vorn_->settle();
+    forget_editor();
+    ASSERT_TRUE(keys_then_list("D", 20000)) << c.edit << vorn().output_since_mark();
+    vorn().settle();
     EXPECT_EQ(editor_log(), c.want) << c.edit;
   }
   quit();
@@ -169,12 +151,12 @@ TEST_F(ToolsEndToEnd, EditCommandOpensTheSourceAndRemovesItsBackup) {
   configure(3, "SE3", "0");
   start();
   expect_selected("FOO.C");
-  ASSERT_TRUE(keys_then_list("E", 20000)) << vorn_->output_since_mark();
+  ASSERT_TRUE(keys_then_list("E", 20000)) << vorn().output_since_mark();
   EXPECT_EQ(editor_log(), host("WORK/FOO.C") + "\n");
   EXPECT_FALSE(fs::exists(host("WORK/FOO.BAK")));
   EXPECT_TRUE(fs::exists(host("WORK/ERR.BAK")));
   // The machine is back in the start directory, C:\LSIC86.
-  std::string state = vt::read_file(machine_ + "/state.cfg");
+  std::string state = vt::read_file(s_.machine() + "/state.cfg");
   EXPECT_NE(state.find("drive=C\n"), std::string::npos) << state;
   EXPECT_NE(state.find("C=LSIC86\n"), std::string::npos) << state;
   quit();
@@ -186,17 +168,17 @@ TEST_F(ToolsEndToEnd, DeleteWithYRemovesTheFileAndSelectsTheEntryAbove) {
   configure(4);  // <.>, <..>, A.C, B.C
   start();
   expect_selected("B.C");
-  vorn_->send("K");
-  ASSERT_TRUE(vorn_->wait_screen("を消去してもよろしいですか"));
+  vorn().send("K");
+  ASSERT_TRUE(vorn().wait_screen("を消去してもよろしいですか"));
   ASSERT_TRUE(keys_then_list("n", 10000));
   EXPECT_TRUE(fs::exists(host("WORK/B.C")));
   expect_selected("B.C");
-  vorn_->send("K");
-  ASSERT_TRUE(vorn_->wait_screen("を消去してもよろしいですか"));
+  vorn().send("K");
+  ASSERT_TRUE(vorn().wait_screen("を消去してもよろしいですか"));
   ASSERT_TRUE(keys_then_list("y", 10000));
   EXPECT_FALSE(fs::exists(host("WORK/B.C")));
   expect_selected("A.C");
-  EXPECT_EQ(vorn_->screen().find("B.C"), 0);
+  EXPECT_EQ(vorn().screen().find("B.C"), 0);
   quit();
 }
 
@@ -205,10 +187,10 @@ TEST_F(ToolsEndToEnd, PrintWritesThePagesIntoThePrinterFile) {
   configure(3);
   start();
   expect_selected("P.C");
-  vorn_->send("P");
-  ASSERT_TRUE(vorn_->wait_screen("を印刷します"));
+  vorn().send("P");
+  ASSERT_TRUE(vorn().wait_screen("を印刷します"));
   ASSERT_TRUE(keys_then_list("\r", 10000));
-  EXPECT_EQ(vt::read_file(machine_ + "/PRINTER.TXT"),
+  EXPECT_EQ(vt::read_file(s_.machine() + "/PRINTER.TXT"),
             "[C:\\WORK\\P.C ] 2026.3.7. 09:05:02\r\n\r\n"
             "0001 int a;\r\n"
             "0002     int b;\r\n"

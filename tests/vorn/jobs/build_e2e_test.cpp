@@ -70,19 +70,8 @@ class BuildEndToEnd : public ::testing::Test {
   }
 
   // The entry under the cursor shows NAME.
-  void expect_selected(const std::string& name) {
-    vorn().settle();
-    vt::ScreenModel& sc = vorn().screen();
-    int row = sc.find(name);
-    ASSERT_GT(row, 0) << sc.dump();
-    int column = static_cast<int>(sc.row(row).find(name)) + 1;
-    EXPECT_EQ(sc.attr(row, column), seat::kUnderCursor) << sc.dump();
-  }
-
-  void quit() {
-    vorn().send("Q");
-    EXPECT_EQ(s_.wait_exit(kJobTimeout), 1);
-  }
+  void expect_selected(const std::string& name) { EXPECT_TRUE(s_.shows_under_cursor(name)) << s_.screen().dump(); }
+  void quit() { EXPECT_EQ(s_.quit(kJobTimeout), 1); }
 
   seat::Seat s_;
   std::string job_output_;

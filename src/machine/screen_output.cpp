@@ -1,0 +1,272 @@
+// The console's output side on a terminal (see screen_output.h).
+//
+// Every program of the machine keeps its own copy of the screen. Where it
+// starts, or comes back from an outside program, the terminal is asked for
+// its cursor position (ESC[6n) and the model takes that position with its
+// cells unknown: it then draws only what it writes itself, so the output of
+// the program before stays readable, and a clear of the screen clears the
+// terminal. A terminal that does not answer is asked no more.
+#include "machine/screen_output.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+
+#include "machine/console_internal.h"
+#include "machine/console_io.h"
+#include "machine/screen_render.h"
+
+namespace dos::con::host_screen {
+
+namespace {
+
+constexpr int kAnswerWaitMs = 500;
+// A cooked terminal echoes what is typed; output after a pause this long may
+// follow an echoed line, so the cursor is asked for afresh.
+constexpr long long kEchoPauseMs = 100;
+
+volatile sig_atomic_t g_resized = 0;
+bool g_trace = false;
+
+struct Host {
+  bool asked = false;
+  bool active = false;
+  screen::Screen model;
+  std::unique_ptr<screen::Renderer> renderer;
+  bool fresh = true;           // nothing written yet
+  bool after_program = false;  // an outside program had the terminal
+  bool no_answer = false;      // the terminal does not report its cursor
+  long long last_draw_ms = 0;
+  std::size_t pending = 0;
+  std::function<void(std::string_view)> stray;  // where keys read meanwhile go
+};
+
+// Never destroyed: the exit handlers that give the terminal back run after
+// static objects made later than their registration are gone.
+Host& host() {
+  static Host* h = new Host;
+  return *h;
+}
+
+long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+void write_raw(std::string_view s) {
+  const char* p = s.data();
+  std::size_t n = s.size();
+  while (n > 0) {
+    ssize_t w = ::write(1, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      pollfd pf{1, POLLOUT, 0};
+      poll(&pf, 1, -1);
+    } else {
+      return;
+    }
+  }
+}
+
+void write_all(std::string_view s) {
+  if (!g_trace) return write_raw(s);
+  std::string marked = "\x1b_vornR\x1b\\";
+  marked += s;
+  marked += "\x1b_vornr\x1b\\";
+  write_raw(marked);
+}
+
+void terminal_size(int& rows, int& cols) {
+  winsize ws{};
+  if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else {
+    rows = screen::kRows;
+    cols = screen::kCols;
+  }
+}
+
+// Finds "ESC [ row ; col R" in GOT; takes it out.
+bool take_report(std::string& got, int& row, int& col) {
+  for (std::size_t i = got.find('\x1b'); i != std::string::npos; i = got.find('\x1b', i + 1)) {
+    std::size_t j = i + 1;
+    if (j >= got.size() || got[j] != '[') continue;
+    int v[2] = {0, 0}, k = 0;
+    bool digits = false;
+    for (++j; j < got.size(); ++j) {
+      char c = got[j];
+      if (c >= '0' && c <= '9') {
+        if (v[k] < 10000) v[k] = v[k] * 10 + (c - '0');
+        digits = true;
+      } else if (c == ';' && k == 0 && digits) {
+        k = 1;
+        digits = false;
+      } else {
+        break;
+      }
+    }
+    if (j < got.size() && got[j] == 'R' && k == 1 && digits) {
+      row = v[0];
+      col = v[1];
+      got.erase(i, j + 1 - i);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ask_cursor(int& row, int& col, const std::function<void(std::string_view)>& stray) {
+  Host& h = host();
+  if (h.no_answer || !isatty(0) || !isatty(1)) return false;
+  termios saved{};
+  bool changed = false;
+  if (tcgetattr(0, &saved) == 0 && (saved.c_lflag & (ICANON | ECHO))) {
+    termios t = saved;
+    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    changed = tcsetattr(0, TCSANOW, &t) == 0;
+  }
+  write_all("\x1b[6n");
+  std::string got;
+  bool found = false;
+  long long deadline = now_ms() + kAnswerWaitMs;
+  while (!found) {
+    long long left = deadline - now_ms();
+    if (left <= 0) break;
+    pollfd pf{0, POLLIN, 0};
+    int r = poll(&pf, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0 || !(pf.revents & POLLIN)) break;
+    char buf[256];
+    ssize_t n = ::read(0, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+    found = take_report(got, row, col);
+  }
+  if (changed) tcsetattr(0, TCSANOW, &saved);
+  if (!found) h.no_answer = true;
+  if (!got.empty() && stray) stray(got);
+  return found;
+}
+
+// The model takes the terminal's cursor; what the terminal shows elsewhere is
+// unknown to it. A cursor below the 25th row: the terminal is scrolled up so
+// that it is on the 25th.
+void take_terminal(const std::function<void(std::string_view)>& stray, bool fresh) {
+  Host& h = host();
+  int row = 0, col = 0;
+  if (!ask_cursor(row, col, stray)) {
+    if (fresh) h.renderer->repaint();  // nothing known: start from a clear screen
+    else h.renderer->forget_contents();
+    return;
+  }
+  if (row > screen::kRows) {
+    // Line feeds on the bottom row scroll the terminal until the cursor's row
+    // is the 25th.
+    int rows, cols;
+    terminal_size(rows, cols);
+    write_all("\x1b[" + std::to_string(rows) + ";1H" + std::string(static_cast<std::size_t>(row - screen::kRows), '\n'));
+    row = screen::kRows;
+  }
+  h.model.forget(row - 1 + h.renderer->view_top(), col - 1 + h.renderer->view_left());
+  h.renderer->forget_contents();
+}
+
+// The line input asks the screen where its line starts instead of asking the
+// terminal: the model knows, and its lines are 80 columns wide whatever the
+// terminal's size.
+bool probe(int& column, int& width) {
+  Host& h = host();
+  if (!h.active) return false;
+  if (h.fresh || h.after_program) {
+    // Where the line starts is asked of the terminal once, for the screen.
+    take_terminal(h.stray, h.fresh);
+    h.fresh = h.after_program = false;
+  }
+  column = h.model.cursor_col() + 1;
+  width = screen::kCols;
+  return true;
+}
+
+}  // namespace
+
+bool active() {
+  Host& h = host();
+  if (!h.asked) {
+    h.asked = true;
+    h.active = isatty(1) == 1;
+    if (h.active) {
+      h.renderer = std::make_unique<screen::Renderer>(utf8_output());
+      // A probe a test set stays.
+      if (!detail::screen_probe()) detail::set_screen_probe(probe);
+    }
+  }
+  return h.active;
+}
+
+void feed(const char* p, std::size_t n, bool cooked, const std::function<void(std::string_view)>& stray) {
+  Host& h = host();
+  if (!active() || n == 0) return;
+  if (h.fresh || h.after_program) {
+    take_terminal(stray, h.fresh);
+    h.fresh = h.after_program = false;
+  } else if (cooked && h.pending == 0 && now_ms() - h.last_draw_ms >= kEchoPauseMs) {
+    int row, col;
+    if (ask_cursor(row, col, stray)) {
+      h.model.place_cursor(row - 1 + h.renderer->view_top(), col - 1 + h.renderer->view_left());
+      h.renderer->forget_contents();
+    }
+  }
+  h.model.feed(std::string_view(p, n));
+  h.pending += n;
+}
+
+std::size_t pending() { return host().pending; }
+
+void draw(std::string& out) {
+  Host& h = host();
+  if (!active() || h.fresh) return;
+  if (g_resized) {
+    g_resized = 0;
+    h.renderer->repaint();
+  } else if (h.pending == 0) {
+    return;
+  }
+  int rows, cols;
+  terminal_size(rows, cols);
+  h.renderer->render(h.model, rows, cols, out);
+  h.pending = 0;
+  h.last_draw_ms = now_ms();
+}
+
+void hand_back(std::string& out) {
+  Host& h = host();
+  if (!active() || h.fresh) return;
+  h.renderer->hand_back(out);
+}
+
+void outside_program_ran() {
+  if (active()) host().after_program = true;
+}
+
+void set_trace(bool on) { g_trace = on; }
+
+void set_stray(std::function<void(std::string_view)> stray) { host().stray = std::move(stray); }
+
+void note_resize() { g_resized = 1; }
+bool resize_noted() { return g_resized != 0; }
+
+}  // namespace dos::con::host_screen
