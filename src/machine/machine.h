@@ -78,7 +78,7 @@ bool is_machine_dir(const std::string& dir);
 //                         (argument vector split on blanks, no shell)
 //   hostpath=on|off       unknown commands fall back to the host PATH
 //   tools=package|standins  where the compiler package's own LCC, LLD,
-//                         MAKE, RPP or SAPP (a DOS program) is in the PATH:
+//                         MAKE, RPP, SAPP, SE3 or VZ (a DOS program) is in the PATH:
 //                         run it (package, the default) or the stand-in
 //                         kept in the machine's standins folder
 //   clock=YYYY-MM-DD HH:MM:SS   a fixed clock (for tests); absent: real time

@@ -227,10 +227,11 @@ void run_host(Shell& sh, const std::string& host, const std::string& argv0, cons
   sh.errorlevel = rc;
 }
 
-// The compiler package's tools that have a stand-in. With tools=standins a
+// The compiler package's tools (and editors) that have a stand-in. With tools=standins a
 // real DOS one of these names gives way to the stand-in the machine keeps
 // outside its drives (DIR/standins/NAME.EXE).
-constexpr const char* kStandinTools[] = {"LCC.EXE", "LLD.EXE", "MAKE.EXE", "RPP.EXE", "SAPP.EXE"};
+constexpr const char* kStandinTools[] = {"LCC.EXE", "LLD.EXE", "MAKE.EXE", "RPP.EXE",
+                                         "SAPP.EXE", "SE3.EXE", "VZ.EXE"};
 constexpr char kStandinFolder[] = "standins";
 
 std::string standin_for(const std::string& dos_path) {

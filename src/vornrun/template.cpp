@@ -37,6 +37,8 @@ const ProgramFile kProgramFiles[] = {
     {"standins/LLD.EXE", "standin_lld"},
     {"standins/RPP.EXE", "standin_rpp"},
     {"standins/SAPP.EXE", "standin_sapp"},
+    {"standins/SE3.EXE", "standin_se3"},
+    {"standins/VZ.EXE", "standin_vz"},
     // The host editors by their own names, one program under each.
     {"C/LSIC86/BIN/JED.EXE", "standin_hosted"},
     {"C/LSIC86/BIN/VI.EXE", "standin_hosted"},

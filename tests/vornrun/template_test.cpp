@@ -36,7 +36,7 @@ TEST_F(FreshMachine, HoldsThePackageTheProgramsAndTheSettings) {
   }
   EXPECT_TRUE(lt::executable(m_ + "/C/COMMAND.COM"));
   // The compiler stand-ins once more outside the drives, for tools=standins.
-  for (const char* p : {"LCC.EXE", "MAKE.EXE", "LLD.EXE", "RPP.EXE", "SAPP.EXE"}) {
+  for (const char* p : {"LCC.EXE", "MAKE.EXE", "LLD.EXE", "RPP.EXE", "SAPP.EXE", "SE3.EXE", "VZ.EXE"}) {
     EXPECT_TRUE(lt::executable(m_ + "/standins/" + p)) << p;
   }
   std::string cfg = vt::read_file(m_ + "/machine.cfg");
