@@ -991,6 +991,23 @@ void int21_body(Machine& m, Regs& r) {
     case 0x1A:
       m.dta = (std::uint32_t(r.ds) << 16) | r.dx;
       return;
+    case 0x1B:
+    case 0x1C: {  // allocation information, the way AH=36h counts it
+      Regs q = r;
+      q.set_dl(r.ah() == 0x1B ? 0 : r.dl());
+      free_space(q);
+      if (q.ax == 0xFFFF) {
+        r.set_al(0xFF);
+        return;
+      }
+      r.set_al(q.ax);            // sectors per cluster
+      r.cx = q.cx;               // bytes per sector
+      r.dx = q.dx;               // clusters
+      m.mem.setb(Memory::lin(kDosDataSeg, 0x32), 0xF8);  // a fixed disk
+      r.ds = kDosDataSeg;
+      r.bx = 0x32;
+      return;
+    }
     case 0x25:
       m.mem.setw(r.al() * 4u, r.dx);
       m.mem.setw(r.al() * 4u + 2, r.ds);

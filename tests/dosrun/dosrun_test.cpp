@@ -403,6 +403,16 @@ TEST(DosPrograms, BiosTextServicesAndTheClock) {
   EXPECT_EQ(r.status, 0);
 }
 
+TEST(DosPrograms, FreeSpaceAndAllocationInformationAgree) {
+  NEED_PROGRAMS();
+  DosMachine m({"FREE.COM"});
+  Result r = m.line("FREE");
+  // 64 sectors of 512 bytes a cluster from both, a fixed disk (F8h), and
+  // FFFFh for a drive the machine lacks.
+  EXPECT_EQ(r.out, "64 512 64 512 248 65535\r\n");
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(DosPrograms, TheBiosKnowsWhereTheCursorIs) {
   NEED_PROGRAMS();
   DosMachine m({"CURSOR.COM"});
