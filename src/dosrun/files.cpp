@@ -349,7 +349,10 @@ int read_stdin_byte(Machine& m, bool echo, bool check_break, Regs& r) {
     m.terminate(0, 1, r);
     return 0;
   }
-  if (echo && k != 0) write_stdout(m, std::string_view(reinterpret_cast<char*>(&k), 1));
+  if (echo && k != 0) {
+    char c = static_cast<char>(k);
+    write_stdout(m, std::string_view(&c, 1));
+  }
   return k;
 }
 
