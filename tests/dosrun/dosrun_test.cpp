@@ -481,6 +481,15 @@ TEST(DosPrograms, AChildThatRunsIntoALimitEndsWith255AndItsParentGoesOn) {
   }
 }
 
+TEST(DosPrograms, TheMachinesLineIsNeverRedirected) {
+  NEED_PROGRAMS();
+  DosMachine m({"BADINT.COM"});
+  Result r = m.line("BADINT > OUT.TXT");
+  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), "before\r\n");  // the program's output
+  EXPECT_EQ(r.out, "BADINT.COM: INT 21h AH=5Fh is not available\r\n");  // the machine's, on the console
+  EXPECT_EQ(r.status, 255);
+}
+
 TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
   NEED_PROGRAMS();
   DosMachine m({"SPIN.COM"});
