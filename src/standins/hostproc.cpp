@@ -1,5 +1,6 @@
 // Host process and text helpers of the stand-ins (see hostproc.h).
 #include "hostproc.h"
+#include "machine/console_io.h"
 #include "machine/sjis.h"
 
 #include <fcntl.h>
@@ -163,6 +164,16 @@ std::string own_dir() {
   std::string p(buf, static_cast<std::size_t>(n));
   std::size_t slash = p.find_last_of('/');
   return slash == std::string::npos ? "" : p.substr(0, slash);
+}
+
+void say(const std::string& sjis_line) {
+  std::string text = sjis_line + "\r\n";
+  if (::isatty(1) && dos::con::utf8_output()) {
+    dos::con::OutputTranslator to_utf8;
+    text = to_utf8.feed(text) + to_utf8.finish();
+  }
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 }  // namespace standin

@@ -127,7 +127,7 @@ std::string without_extension(const std::string& path) {
   return path;
 }
 
-void say(const std::string& line) { std::fputs((standin::cut_sjis(line, standin::kMaxReportLine) + "\r\n").c_str(), stdout); }
+void say(const std::string& line) { standin::say(standin::cut_sjis(line, standin::kMaxReportLine)); }
 
 // Without its built object, the console runtime goes into a program from a
 // temporary source removed again when LCC ends.

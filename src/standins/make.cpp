@@ -33,7 +33,7 @@ using standin::Rule;
 // its own message, only to keep the recursion bounded.
 constexpr int kMaxDepth = 1000;
 
-void say(const std::string& line) { std::fputs((line + "\r\n").c_str(), stdout); }
+void say(const std::string& line) { standin::say(line); }
 
 struct Stamp {
   bool exists = false;

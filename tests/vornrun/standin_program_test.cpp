@@ -192,6 +192,36 @@ TEST_F(InTempDir, AssemblerSourcesAndMissingToolsSayTheyCannotRunHere) {
   EXPECT_NE(lcc({}).status, 0);
 }
 
+// The stand-ins' own messages read right where they are read: in the
+// terminal's encoding on a terminal, in Shift_JIS into a file (ERR.TXT).
+TEST_F(InTempDir, StandInMessagesReadRightOnAUtf8Terminal) {
+  const std::string sjis = "はこのホストでは使えません";  // Shift_JIS, as compiled
+  const std::string utf8 = reinterpret_cast<const char*>(u8"はこのホストでは使えません");
+  vt::write_file(path("BAD.C"), "int main(void) { return 0 }\n");
+  const std::string error_sjis = "エラー";
+  const std::string error_utf8 = reinterpret_cast<const char*>(u8"エラー");
+  struct Case {
+    std::vector<std::string> argv;
+    std::string in_sjis, in_utf8;
+  };
+  const Case cases[] = {
+      {{lt::bin("standin_lld")}, sjis, utf8},
+      {{lt::bin("standin_lcc"), path("BAD.C")}, error_sjis, error_utf8},
+  };
+  for (const Case& c : cases) {
+    vt::PtyDriver p(c.argv, {{"LANG", "C.UTF-8"}}, d_);
+    p.wait_exit();
+    EXPECT_NE(p.output().find(c.in_utf8), std::string::npos) << c.argv[0] << p.output();
+    EXPECT_EQ(p.output().find(c.in_sjis), std::string::npos) << c.argv[0];
+    vt::PtyDriver q(c.argv, {{"LANG", "C"}}, d_);
+    q.wait_exit();
+    EXPECT_NE(q.output().find(c.in_sjis), std::string::npos) << c.argv[0];
+    lt::Result r = lt::run(c.argv, {{"LANG", "C.UTF-8"}}, d_);
+    EXPECT_NE(r.output.find(c.in_sjis), std::string::npos) << c.argv[0];
+    EXPECT_EQ(r.output.find(c.in_utf8), std::string::npos) << c.argv[0];
+  }
+}
+
 TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
   // A recording editor: writes its arguments, one per line.
   lt::write_script(path("rec"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD\"\n");
