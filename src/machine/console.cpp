@@ -26,6 +26,8 @@
 
 namespace dos::con {
 
+using detail::write_all;
+
 namespace {
 
 constexpr int kEscapePauseMs = 40;          // a lone ESC is a key of its own after this
@@ -218,22 +220,6 @@ void install_handlers() {
   s.previous_terminate = std::set_terminate(on_terminate);
 }
 
-void write_all(const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(1, p, n);
-    if (w > 0) {
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
-    } else if (w < 0 && errno == EAGAIN) {
-      pollfd pf{1, POLLOUT, 0};
-      poll(&pf, 1, -1);
-    } else {
-      return;  // the screen is gone: nothing to do with the output
-    }
-  }
-}
 
 // Reads what stdin has into the queue. Returns false at end of input.
 bool take_input() {
@@ -454,6 +440,23 @@ bool key_ready() {
 }
 
 namespace detail {
+
+void write_all(const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(1, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<std::size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && errno == EAGAIN) {
+      pollfd pf{1, POLLOUT, 0};
+      poll(&pf, 1, -1);
+    } else {
+      return;  // the screen is gone: nothing to do with the output
+    }
+  }
+}
 
 KeySide key_side() {
   State& s = st();

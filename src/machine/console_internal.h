@@ -2,6 +2,7 @@
 // interface (console_io.h).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace dos::con::detail {
@@ -17,6 +18,10 @@ KeySide key_side();
 // out of the console's queue up to and including the first CR or LF (then
 // LINE_END is set, and the CR or LF is not returned), or all of them.
 std::string take_typed_ahead(bool& line_end);
+
+// Writes all of P..P+N to standard output (the host terminal), waiting where
+// the terminal is slow; a screen that has gone away takes nothing more.
+void write_all(const char* p, std::size_t n);
 
 // One byte of stdin read by itself, so that nothing past the caller's line
 // is taken from a pipe that a child program may read next; -2 at the end.

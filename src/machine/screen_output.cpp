@@ -60,24 +60,7 @@ long long now_ms() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-void write_raw(std::string_view s) {
-  const char* p = s.data();
-  std::size_t n = s.size();
-  while (n > 0) {
-    ssize_t w = ::write(1, p, n);
-    if (w > 0) {
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    } else if (w < 0 && errno == EINTR) {
-      continue;
-    } else if (w < 0 && errno == EAGAIN) {
-      pollfd pf{1, POLLOUT, 0};
-      poll(&pf, 1, -1);
-    } else {
-      return;
-    }
-  }
-}
+void write_raw(std::string_view s) { detail::write_all(s.data(), s.size()); }
 
 void write_all(std::string_view s) {
   if (!g_trace) return write_raw(s);
