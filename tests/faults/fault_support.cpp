@@ -26,8 +26,20 @@ long long now_ms() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
-// Room for the programs of \LSIC86\BIN and the texts beside them.
-constexpr const char* kTmpfsOptions = "size=64m,mode=0755";
+// Room beyond what the folder holds (the programs of \LSIC86\BIN and the
+// texts beside them, twice as large in a sanitizer build) for what a test
+// writes before it fills the rest.
+constexpr std::uintmax_t kTmpfsSpareMiB = 16;
+
+std::string tmpfs_options(const std::string& dir) {
+  std::uintmax_t bytes = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) bytes += it->file_size(ec);
+  }
+  return "size=" + std::to_string(bytes / (1 << 20) + kTmpfsSpareMiB) + "m,mode=0755";
+}
 constexpr int kReapStepMs = 50;
 constexpr std::size_t kFillChunk = 64 * 1024;
 }  // namespace
@@ -53,12 +65,13 @@ std::unique_ptr<Tmpfs> Tmpfs::over(const std::string& dir, std::string* why) {
     *why = "cannot copy " + dir + ": " + ec.message();
     return nullptr;
   }
-  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, kTmpfsOptions) != 0) {
+  const std::string options = tmpfs_options(dir);
+  if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) {
     *why = std::string("mount of a tmpfs is not allowed here: ") + std::strerror(errno);
     fs::remove_all(keep, ec);
     return nullptr;
   }
-  std::unique_ptr<Tmpfs> t(new Tmpfs(dir));
+  std::unique_ptr<Tmpfs> t(new Tmpfs(dir, options));
   fs::copy(keep, dir,
            fs::copy_options::recursive | fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing, ec);
   fs::remove_all(keep);
@@ -72,7 +85,7 @@ std::unique_ptr<Tmpfs> Tmpfs::over(const std::string& dir, std::string* why) {
 Tmpfs::~Tmpfs() { ::umount2(dir_.c_str(), MNT_DETACH); }
 
 bool Tmpfs::make_read_only() {
-  return ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, kTmpfsOptions) == 0;
+  return ::mount("tmpfs", dir_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, options_.c_str()) == 0;
 }
 
 bool Tmpfs::fill(const std::string& filler) {

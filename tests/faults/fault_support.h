@@ -31,8 +31,9 @@ class Tmpfs {
   bool fill(const std::string& filler);
 
  private:
-  explicit Tmpfs(std::string dir) : dir_(std::move(dir)) {}
+  Tmpfs(std::string dir, std::string options) : dir_(std::move(dir)), options_(std::move(options)) {}
   std::string dir_;
+  std::string options_;  // the mount's size and mode, kept for the remount
 };
 
 // Process ids of the programs of machine MACHINE (their environment names
