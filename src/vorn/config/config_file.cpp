@@ -21,6 +21,10 @@ constexpr int kConfigLines = 16;
 constexpr int kLinePiece = 79;        // longest piece read as one line
 constexpr int kRestValue = kRestValueCap;        // most bytes taken for a rest-of-line value
 constexpr int kShortValue = kShortOptionCap;  // eop1, eop2, cpop, ldop
+// The most of a too-long tool line that is kept for the file: "tool=" and
+// the value must stay shorter than a line piece, or the written line would
+// run on into the next when read again and shift every setting after it.
+constexpr int kToolWholeCap = kLinePiece - 1 - 5;
 constexpr std::size_t kReadChunk = 4096;
 constexpr char kConfigName[] = "VORN.CFG";
 // Written first and renamed over VORN.CFG, so that a write that fails half
@@ -141,7 +145,7 @@ void apply_lines(Session& s, const ConfigLines& in) {
   take_text(L[10], "ool=", kRestValue, c.tool, kToolCap);
   {
     char whole[kRestValue + 1];
-    c.tool_cut = take_value(L[10], "ool=", kRestValue, whole) && std::strlen(whole) > kToolCap;
+    c.tool_cut = take_value(L[10], "ool=", kToolWholeCap, whole) && std::strlen(whole) > kToolCap;
     if (c.tool_cut) std::strcpy(c.tool_whole, whole);
   }
   // The digit is read at a fixed place, the sixth character of the line.

@@ -188,19 +188,32 @@ TEST(ConfigParse, DamagedFilesNeverPassABuffer) {
 }
 
 // A tool line longer than the field is kept whole for the file, and marked
-// so that T refuses it rather than run it cut (without its marker).
+// so that T refuses it rather than run it cut (without its marker) -- as much
+// of it as a line of VORN.CFG carries back: 73 bytes after "tool=". A longer
+// one written back would run on into the next line when read again and shift
+// every setting after it.
 TEST(ConfigParse, ATooLongToolLineIsKeptWholeAndMarked) {
   struct Case {
     std::size_t length;
     bool cut;
-  } cases[] = {{38, false}, {39, false}, {40, true}, {74, true}};  // 74: the most a line piece holds after "tool="
+    std::size_t kept;  // written back
+  } cases[] = {{38, false, 38}, {39, false, 39}, {40, true, 40}, {72, true, 72}, {73, true, 73}, {74, true, 73}};
   for (const auto& c : cases) {
     std::string tool = "T $F" + std::string(c.length - 4, 'x');
-    auto s = parsed(lines({"kisyu=DOS/V", "", "", "", "", "", "", "", "", "", "tool=" + tool}));
+    auto s = parsed(lines({"kisyu=DOS/V", "", "", "", "", "", "", "", "", "", "tool=" + tool, "back=0", "jump=1",
+                           "cpop=-x", "ldop=-y"}));
     EXPECT_EQ(s->cfg.tool_cut, c.cut) << c.length;
     EXPECT_EQ(std::string(s->cfg.tool), tool.substr(0, std::min<std::size_t>(c.length, vorn::kToolCap))) << c.length;
-    // Written back as it was read, not cut.
-    EXPECT_NE(vorn::format_config(*s).find("\ntool=" + tool + "\n"), std::string::npos) << c.length;
+    const std::string written = vorn::format_config(*s);
+    EXPECT_NE(written.find("\ntool=" + tool.substr(0, c.kept) + "\n"), std::string::npos) << c.length;
+    // Read again, the settings after the tool line are where they were.
+    auto again = parsed(written);
+    EXPECT_EQ(vorn::format_config(*again), written) << c.length;
+    if (c.length < 74) {  // a 79-byte line already runs on in the file given
+      EXPECT_EQ(again->cfg.back, 0) << c.length;
+      EXPECT_EQ(again->cfg.jump, 1) << c.length;
+      EXPECT_STREQ(again->cfg.cpop, "-x") << c.length;
+    }
   }
 }
 
