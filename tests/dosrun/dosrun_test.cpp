@@ -2,9 +2,6 @@
 // programs (tests/dosrun/programs, nasm sources) are assembled when the tests
 // run and started by the built vcom on a temporary machine; what they print,
 // the files they leave and their exit codes are checked.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "dosrun/dosrun.h"
+#include "program_support.h"
 #include "pty_driver.h"
 #include "vcom_machine.h"
 
@@ -54,27 +52,14 @@ class Programs {
       missing_ = "nasm is not installed: the DOS test programs cannot be assembled";
       return;
     }
-    char templ[] = "/tmp/dosrun-progs-XXXXXX";
-    if (!mkdtemp(templ)) {
-      missing_ = "no temporary directory";
-      return;
-    }
-    dir_ = templ;
+    dir_ = lt::temp_dir();
     for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
       if (e.path().extension() != ".asm") continue;
       std::string stem = e.path().stem().string();
       std::string ext = stem == "FILEIO" ? ".EXE" : stem == "OVL" ? ".BIN" : ".COM";
       std::string out = path(stem + ext);
-      pid_t pid = fork();
-      if (pid == 0) {
-        std::string inc = std::string("-I") + DOS_PROGRAMS_DIR + "/";
-        execl(nasm.c_str(), "nasm", "-f", "bin", inc.c_str(), e.path().c_str(), "-o", out.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      const std::string inc = std::string("-I") + DOS_PROGRAMS_DIR + "/";
+      if (lt::run({nasm, "-f", "bin", inc, e.path().string(), "-o", out}).status != 0) {
         missing_ = "nasm could not assemble " + e.path().string();
         return;
       }
@@ -88,14 +73,8 @@ class Programs {
     for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
       if (e.path().extension() != ".c") continue;
       std::string out = path(e.path().stem().string() + ".COM");
-      pid_t pid = fork();
-      if (pid == 0) {
-        execl(bcc.c_str(), "bcc", "-ansi", "-Md", e.path().c_str(), "-o", out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      int status = 0;
-      waitpid(pid, &status, 0);
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) c_missing_ = "bcc could not build " + e.path().string();
+      if (lt::run({bcc, "-ansi", "-Md", e.path().string(), "-o", out}).status != 0)
+        c_missing_ = "bcc could not build " + e.path().string();
     }
   }
   ~Programs() {
@@ -558,90 +537,51 @@ TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
 
 // ------------------------------------------------ fresh machines, vornrun
 
-// Runs ARGV with ENV added, its input empty, its output captured.
-Result run_program(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(out[1], 2);
-    close(out[0]);
-    close(out[1]);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    setenv("LANG", "C", 1);
-    unsetenv("VORN_DOSENV");
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  close(out[1]);
-  Result r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
-
-std::string bin_dir() { return fs::path(VCOM_PATH).parent_path().string(); }
-
+// A machine made by the built vornrun in a work folder of its own (beside
+// it the tests put the launcher's stand-ins for VORN).
 struct FreshMachine {
-  FreshMachine() {
-    char templ[] = "/tmp/dosrun-fresh-XXXXXX";
-    if (mkdtemp(templ)) dir = templ;
-    dir += "/m";
-    init = run_program({bin_dir() + "/vornrun", "--init", dir}, {});
+  FreshMachine() : work(lt::temp_dir()), dir(work + "/m") {
+    init = lt::run({lt::bin("vornrun"), "--init", dir});
   }
-  ~FreshMachine() {
-    std::error_code ec;
-    fs::remove_all(fs::path(dir).parent_path(), ec);
-  }
-  Result vcom(const std::string& line) const {
-    return run_program({dir + "/C/COMMAND.COM", "/C", line}, {{"VORN_MACHINE", dir}});
+  ~FreshMachine() { vt::remove_tree(work); }
+  lt::Result vcom(const std::string& line) const {
+    return lt::run({dir + "/C/COMMAND.COM", "/C", line}, {{"VORN_MACHINE", dir}});
   }
   void add_setting(const std::string& line) const {
     std::ofstream(dir + "/machine.cfg", std::ios::app) << line << "\n";
   }
-  std::string dir;
-  Result init;
+  std::string work, dir;
+  lt::Result init;
 };
 
 TEST(PackageTools, TheUsersOwnToolRunsUnlessTheMachineAsksForTheStandIns) {
   NEED_PROGRAMS();
   FreshMachine m;
-  ASSERT_EQ(m.init.status, 0) << m.init.out;
+  ASSERT_EQ(m.init.status, 0) << m.init.output;
   // The package's LCC.EXE (here a DOS program that shows its tail) put over
   // the stand-in.
   fs::copy_file(Programs::get().path("ARGS.COM"), m.dir + "/C/LSIC86/BIN/LCC.EXE",
                 fs::copy_options::overwrite_existing);
-  Result real = m.vcom("LCC -c HELLO.C");
-  EXPECT_EQ(real.out.substr(0, 18), "tail=[ -c HELLO.C]") << real.out;
+  lt::Result real = m.vcom("LCC -c HELLO.C");
+  EXPECT_EQ(real.output.substr(0, 18), "tail=[ -c HELLO.C]") << real.output;
   EXPECT_EQ(real.status, 3);
   m.add_setting("tools=standins");
-  Result standin = m.vcom("LCC -c C:\\LSIC86\\SOURCE\\HELLO.C");
-  EXPECT_EQ(standin.out.find("tail="), std::string::npos) << standin.out;
-  EXPECT_EQ(standin.status, 0) << standin.out;
+  lt::Result standin = m.vcom("LCC -c C:\\LSIC86\\SOURCE\\HELLO.C");
+  EXPECT_EQ(standin.output.find("tail="), std::string::npos) << standin.output;
+  EXPECT_EQ(standin.status, 0) << standin.output;
   EXPECT_TRUE(fs::exists(m.dir + "/C/LSIC86/BIN/HELLO.OBJ") || fs::exists(m.dir + "/C/HELLO.OBJ") ||
               fs::exists(m.dir + "/C/LSIC86/SOURCE/HELLO.OBJ"))
-      << standin.out;
+      << standin.output;
 }
 
 TEST(JobBatch, DosProgramsRunFromAJobOfTheLauncher) {
   NEED_PROGRAMS();
   FreshMachine m;
-  ASSERT_EQ(m.init.status, 0) << m.init.out;
+  ASSERT_EQ(m.init.status, 0) << m.init.output;
   fs::copy_file(Programs::get().path("CHILD.COM"), m.dir + "/C/LSIC86/CHILD.COM");
   fs::copy_file(Programs::get().path("UPPER.COM"), m.dir + "/C/LSIC86/UPPER.COM");
   // A stand-in for VORN leaves a job on its first start, none on the second.
-  std::string work = fs::path(m.dir).parent_path().string();
+  const std::string& work = m.work;
   std::ofstream(work + "/JOB.TXT") << "@ECHO OFF\r\nCHILD > OUT.TXT\r\n"
                                       "IF ERRORLEVEL 42 ECHO forty-two>EL.TXT\r\n"
                                       "TYPE OUT.TXT | UPPER > UP.TXT\r\n";
@@ -649,8 +589,8 @@ TEST(JobBatch, DosProgramsRunFromAJobOfTheLauncher) {
   std::ofstream(vorn) << "#!/bin/sh\nif [ ! -f \"" << work << "/started\" ]; then touch \"" << work
                       << "/started\"; cp \"" << work << "/JOB.TXT\" JOB.BAT; fi\nexit 0\n";
   fs::permissions(vorn, fs::perms::owner_all);
-  Result r = run_program({bin_dir() + "/vornrun", "--machine", m.dir}, {{"VORNRUN_VORN", vorn}});
-  EXPECT_EQ(r.status, 0) << r.out;
+  lt::Result r = lt::run({lt::bin("vornrun"), "--machine", m.dir}, {{"VORNRUN_VORN", vorn}});
+  EXPECT_EQ(r.status, 0) << r.output;
   auto get = [&](const std::string& rel) {
     std::ifstream in(m.dir + "/C/LSIC86/" + rel, std::ios::binary);
     std::ostringstream s;
