@@ -93,6 +93,17 @@ void push16(Machine& m, Regs& r, std::uint16_t v) {
   m.mem.setw(Memory::lin(r.ss, r.sp), v);
 }
 
+// Enters the handler at VSEG:VOFF as the CPU enters an interrupt: flags,
+// CS and IP pushed, interrupts and trap off.
+void enter_handler(Machine& m, Regs& r, std::uint16_t vseg, std::uint16_t voff) {
+  push16(m, r, static_cast<std::uint16_t>(r.flags));
+  push16(m, r, r.cs);
+  push16(m, r, r.ip);
+  r.flags &= ~(kInterrupt | kTrap);
+  r.cs = vseg;
+  r.ip = voff;
+}
+
 // A child that ran into a limit ends here with 255; its parent goes on.
 void end_stopped_child(Machine& m, Regs& r) {
   if (!m.child_stopped) return;
@@ -153,12 +164,7 @@ void on_interrupt(uc_engine* uc, std::uint32_t intno, void* user) {
   std::uint16_t voff = m.mem.w(n * 4u), vseg = m.mem.w(n * 4u + 2);
   if (vseg != kBiosSeg || voff != n) {
     // The program's own handler, entered the way the CPU enters it.
-    push16(m, r, static_cast<std::uint16_t>(r.flags));
-    push16(m, r, r.cs);
-    push16(m, r, r.ip);
-    r.flags &= ~(kInterrupt | kTrap);
-    r.cs = vseg;
-    r.ip = voff;
+    enter_handler(m, r, vseg, voff);
   } else {
     serve(m, n, r);
     end_stopped_child(m, r);
@@ -350,12 +356,7 @@ void timer_interrupt(Machine& m, uc_engine* uc) {
     read_regs(uc, r);
     if (!(r.flags & kInterrupt)) return;
     Regs before = r;
-    push16(m, r, static_cast<std::uint16_t>(r.flags));
-    push16(m, r, r.cs);
-    push16(m, r, r.ip);
-    r.flags &= ~(kInterrupt | kTrap);
-    r.cs = vseg;
-    r.ip = voff;
+    enter_handler(m, r, vseg, voff);
     write_regs(uc, r, before);
     return;
   }
