@@ -53,7 +53,6 @@ struct State {
   bool screen_tty = false;  // stdout too: only then is the cursor switched back on
   bool have_saved = false;
   volatile sig_atomic_t raw = 0;
-  volatile sig_atomic_t line_mode = 0;  // a line is being read without signal keys
   bool suspended = false;
   termios saved{};
   int utf8 = -1;  // unknown until asked
@@ -124,10 +123,9 @@ void leave_raw() {
 // Async-signal-safe: only tcsetattr and write.
 void on_signal(int sig) {
   State& s = st();
-  if (s.raw || s.line_mode) {
+  if (s.raw) {
     tcsetattr(0, TCSANOW, &s.saved);
     s.raw = 0;
-    s.line_mode = 0;
     if (s.screen_tty && !s.drawn && ::write(1, kCursorShow, sizeof kCursorShow - 1) < 0) {}
   }
   if (s.drawn && ::write(1, kHandBack, sizeof kHandBack - 1) < 0) {}
@@ -491,8 +489,6 @@ int read_unbuffered() {
     return -2;
   }
 }
-
-void expect_cursor_report(bool on) { keys().expect_report(on); }
 
 }  // namespace detail
 

@@ -29,14 +29,9 @@ int read_unbuffered();
 
 // Where the cursor stands on a screen the console keeps itself (COLUMN from
 // 1) and how wide that screen is; false when it keeps none. Set by whatever
-// keeps such a screen: the line input then asks it rather than sending
-// cursor report requests that the screen would have to answer.
+// keeps such a screen: the line input asks it where its line starts.
 using ScreenProbe = bool (*)(int& column, int& width);
 void set_screen_probe(ScreenProbe probe);
 ScreenProbe screen_probe();  // the one set, or null
-
-// Makes the key translation pass the terminal's next cursor report on as
-// "ESC [ ROW ; COL R" (on) or stops waiting for one (off).
-void expect_cursor_report(bool on);
 
 }  // namespace dos::con::detail

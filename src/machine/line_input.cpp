@@ -10,14 +10,13 @@
 // whole to the next one, after a blank in the last column.
 #include "machine/line_input.h"
 
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "machine/console_internal.h"
 #include "machine/console_io.h"
+#include "machine/screen_output.h"
 #include "machine/sjis.h"
 
 namespace dos::con {
@@ -38,9 +37,6 @@ using sjis::is_trail;
 // The second byte of a two-byte key comes with the first; this only guards
 // against a key source or a pipe that stops between them.
 constexpr int kSecondByteWaitMs = 100;
-// A terminal answers a cursor report at once; one that does not answer is
-// not asked again.
-constexpr int kReportWaitMs = 300;
 constexpr int kNoWrapWidth = 1 << 24;  // a line that is taken never to wrap
 constexpr int kBackspaceMoveMax = 3;   // further left moves are one sequence
 constexpr int kNone = -100;            // no byte held back
@@ -420,74 +416,17 @@ std::string& shared_template() {
   return t;
 }
 
-bool g_no_reports = false;
 detail::ScreenProbe g_probe = nullptr;
 
-long long now_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
-
-// COL of a cursor report "ESC [ ROW ; COL R" that ends BYTES; the report is
-// taken off BYTES.
-bool take_report(std::string& bytes, int& col) {
-  if (bytes.empty() || bytes.back() != 'R') return false;
-  std::size_t esc = bytes.rfind('\x1b');
-  if (esc == std::string::npos || esc + 1 >= bytes.size() || bytes[esc + 1] != '[') return false;
-  std::size_t semi = bytes.find(';', esc);
-  if (semi == std::string::npos) return false;
-  col = 0;
-  for (std::size_t i = semi + 1; i + 1 < bytes.size(); ++i) {
-    if (bytes[i] < '0' || bytes[i] > '9') return false;
-    col = col * 10 + (bytes[i] - '0');
-  }
-  bytes.erase(esc);
-  return true;
-}
-
-// Sends ASK and waits for the cursor report it brings: the column, 0 when
-// none came. Keys typed meanwhile are kept in AHEAD.
-int report_after(const char* ask, std::string& ahead) {
-  detail::expect_cursor_report(true);
-  write(ask);
-  flush();
-  long long deadline = now_ms() + kReportWaitMs;
-  for (;;) {
-    long long left = deadline - now_ms();
-    if (left <= 0) break;
-    int b = read_byte(static_cast<int>(left));
-    if (b < 0) break;
-    ahead += static_cast<char>(b);
-    int col = 0;
-    if (take_report(ahead, col)) return col;
-  }
-  detail::expect_cursor_report(false);
-  return 0;
-}
-
-// Where the line starts and how wide the screen is, from the console's
-// cursor reports: where the cursor stands, then where it stands once moved
-// as far right as it goes. Asked each time, since whatever answers (the
-// host terminal, or a screen of the machine's own) knows its width best.
-// A screen that does not answer is not asked again.
-LineScreen ask_screen(std::string& ahead) {
+// Where the line starts and how wide the screen is. The console keeps a
+// screen of its own whenever its output is a terminal and knows both without
+// asking the terminal; set up here in case nothing was written yet. Without
+// one the line is drawn as a line that does not wrap.
+LineScreen ask_screen() {
   LineScreen screen;
-  int probed_col = 0, probed_width = 0;
-  if (g_probe && g_probe(probed_col, probed_width)) {
-    if (probed_width >= 2 && probed_col >= 1 && probed_col <= probed_width) screen = {probed_col, probed_width};
-    return screen;
-  }
-  if (g_no_reports || !isatty(1)) return screen;
-  int col = report_after("\x1b[6n", ahead);
-  if (col <= 0) {
-    g_no_reports = true;
-    return screen;
-  }
-  int width = report_after("\x1b[999C\x1b[6n", ahead);
-  write(col > 1 ? "\r" + csi(col - 1, 'C') : std::string("\r"));
-  if (width >= 2) screen.width = width;
-  if (col <= screen.width) screen.column = col;
+  host_screen::active();
+  int col = 0, width = 0;
+  if (g_probe && g_probe(col, width) && width >= 2 && col >= 1 && col <= width) screen = {col, width};
   return screen;
 }
 
@@ -542,13 +481,8 @@ LineResult input_line(std::size_t capacity, LineHistory* history) {
       break;
   }
   init();
-  std::string ahead;
-  LineScreen screen = ask_screen(ahead);
-  std::size_t at = 0;
-  const std::function<int(int)> next = [&](int t) {
-    if (at < ahead.size()) return static_cast<int>(static_cast<unsigned char>(ahead[at++]));
-    return read_byte(t);
-  };
+  const LineScreen screen = ask_screen();
+  const std::function<int(int)> next = [](int t) { return read_byte(t); };
   // The terminal's lone ESC is told from an Alt-key by the pause after it.
   return run_line_editor(capacity, history, shared_template(), screen, next, echo, true);
 }

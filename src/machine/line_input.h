@@ -57,8 +57,8 @@ struct LineResult {
 
 // Reads one line of at most CAPACITY bytes in CP932. On a terminal the keys
 // are read raw (the terminal is left raw afterwards) and the line is echoed
-// and redrawn through write(), where cursor reports ("ESC[6n") say the line
-// starts and how wide the screen is; with a test's key source likewise,
+// and redrawn through write(), where the console's own screen says the line
+// starts and how wide it is; with a test's key source likewise,
 // echoed into its screen sink, as a line that does not wrap. A stdin that is no terminal gives its next line as
 // it stands, unechoed (cut to CAPACITY without splitting a character).
 // HISTORY, when given, offers Up/Down and receives the line.
