@@ -217,6 +217,20 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
   h.pending += n;
 }
 
+screen::Screen* cells() {
+  Host& h = host();
+  if (!active()) return nullptr;
+  if (h.fresh || h.after_program) {
+    take_terminal(h.stray, h.fresh);
+    h.fresh = h.after_program = false;
+  }
+  return &h.model;
+}
+
+void cells_changed() {
+  if (active()) ++host().pending;
+}
+
 std::size_t pending() { return host().pending; }
 
 void draw(std::string& out) {

@@ -426,7 +426,7 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
     const char* out;
   } cases[] = {
       {"BADINT", "before\r\nBADINT.COM: INT 21h AH=5Fh is not available\r\n"},
-      {"VRAM", "VRAM.COM: direct access to video memory (B800:0000) is not available at "},
+      {"VRAM", "VRAM.COM: direct access to graphics memory (A000:0000) is not available at "},
       {"GRAPHIC", "GRAPHIC.COM: INT 10h video mode 13h (graphics) is not available\r\n"},
       {"BADOP", "before\r\nBADOP.COM: the instruction 0F 0B "},
       {"DISK", "DISK.COM: INT 13h is not available\r\n"},
