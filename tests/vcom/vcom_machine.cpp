@@ -1,6 +1,8 @@
 // The temporary machine and the subprocess runner of the vcom tests.
 #include "vcom_machine.h"
 
+#include "pty_driver.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -83,6 +85,7 @@ Result TestMachine::run(const std::vector<std::string>& args, const std::string&
     unsetenv("LC_ALL");
     unsetenv("VORN_DOSENV");
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    vt::set_terminal_for_lang(env);
     std::vector<char*> argv{const_cast<char*>(VCOM_PATH)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
