@@ -412,6 +412,12 @@ void flush() {
   write_all(data.data(), data.size());
 }
 
+int shown_rows() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return 25;
+  return host_screen::shown_rows();
+}
+
 void show_cursor() {
   State& s = st();
   if (!s.sink && host_screen::active()) host_screen::show_cursor();

@@ -59,6 +59,11 @@ void show_cursor();
 // empty when Ctrl-C abandoned it or the keys ended before its Return.
 std::string read_line(std::size_t max_len);
 
+// The rows of the machine's 25-row screen the terminal shows: 25, or the
+// terminal's height when it is smaller (a pager pages by these, so that no
+// line of a page is out of view). 25 when the output is no terminal.
+int shown_rows();
+
 // True when the output is converted to UTF-8: the terminal's encoding, read
 // once (see terminal_utf8).
 bool utf8_output();
