@@ -67,15 +67,6 @@ Result run_with(const std::vector<std::string>& argv, const std::map<std::string
 
 std::string bin(const std::string& program) { return vt::bin_dir() + "/" + program; }
 
-std::string temp_dir() {
-  const char* t = std::getenv("TMPDIR");
-  std::string templ = std::string(t && *t ? t : "/tmp") + "/vornrun-test-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-  return buf.data();
-}
-
 bool exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;

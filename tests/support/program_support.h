@@ -1,6 +1,6 @@
 // Running the built programs from a test: with an argument vector, an
 // environment and a working directory, output captured; and small file
-// helpers for machine directories.
+// helpers for machine directories (made with machine_builder.h).
 #pragma once
 
 #include <functional>
@@ -26,9 +26,6 @@ Result run_with(const std::vector<std::string>& argv, const std::map<std::string
                 const std::string& cwd, const std::function<void(int pid)>& meanwhile);
 
 std::string bin(const std::string& program);  // <build>/bin/PROGRAM
-
-// A new empty temporary directory (removed by vt::remove_tree).
-std::string temp_dir();
 
 // An entry of that name is there: a symbolic link counts wherever it points,
 // so a file said to be gone is gone, not merely a dangling link.

@@ -8,21 +8,11 @@
 #include <vector>
 
 #include "console_trace.h"
+#include "files.h"
+#include "machine_builder.h"
 #include "screen_model.h"
 
 namespace vt {
-
-// Directory of the built programs (<build>/bin).
-std::string bin_dir();
-
-// Creates a fresh machine with "vornrun --init" in a new temporary directory
-// and returns its path. Removed by remove_tree when the test is done.
-std::string fresh_machine();
-void remove_tree(const std::string& path);
-
-// Reads / writes a host file whole (bytes unchanged).
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, std::string_view bytes);
 
 // In a child about to start a program of the machine: the terminal's
 // encoding for the LANG it now has. LANG=C is the byte-exact setting of the

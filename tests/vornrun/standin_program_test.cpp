@@ -18,7 +18,7 @@ namespace {
 
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override { d_ = lt::temp_dir(); }
+  void SetUp() override { d_ = vt::temp_dir(); }
   void TearDown() override { vt::remove_tree(d_); }
   std::string path(const std::string& name) const { return d_ + "/" + name; }
   lt::Result lcc(const std::vector<std::string>& args) {
