@@ -205,7 +205,7 @@ void cursor_from_memory(Machine& m, Video& v, dos::screen::Screen& s, bool& chan
   // none; so does a cursor put off the screen (a common way of hiding it).
   unsigned start = shape >> 8, end = shape & 0x1F;
   bool hidden = (start & 0x20) || (start & 0x1F) > end || off_screen;
-  s.show_cursor(!hidden);
+  s.set_cursor_visible(!hidden);
   v.cursor_row = row;
   v.cursor_col = col;
   v.cursor_shape = shape;
@@ -364,7 +364,7 @@ void pc98_place_cursor(Machine& m, unsigned offset) {
 void pc98_show_cursor(Machine& m, bool on) {
   Video& v = state(m);
   v.cursor_hidden = !on;
-  video_screen(m).show_cursor(on);
+  video_screen(m).set_cursor_visible(on);
   dos::con::text_screen_changed();
 }
 

@@ -48,6 +48,10 @@ struct MachineError : std::runtime_error {
 // A malformed settings entry is reported as "FILE line N: ..." the same way.
 void open_machine_from_env();
 
+// True when VORN_MACHINE is set (and not empty), as for every program started
+// on a machine; nothing is opened or read.
+bool machine_named_by_env();
+
 // Opens DIR as the machine (also sets VORN_MACHINE for child processes).
 // Throws MachineError with a clear message when DIR is not a machine or its
 // settings file is malformed.
@@ -94,6 +98,7 @@ struct Settings {
   bool standin_tools = false;           // tools=standins
   bool fixed_clock = false;
   bool pc9801 = false;                  // machine=pc9801
+  std::string terminal;                 // terminal=: "shift_jis", "utf-8" or "" (the locale says)
   int clock[6] = {0, 0, 0, 0, 0, 0};    // year month day hour minute second
 };
 

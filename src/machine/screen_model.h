@@ -88,14 +88,14 @@ class Screen {
   // Empties every cell without counting it as written (the terminal shows
   // something the model does not know) and puts the cursor at ROW, COL.
   void forget(int row, int col);
+  // Shows or hides the cursor as ESC[>5l / ESC[>5h do.
+  void set_cursor_visible(bool on) { cursor_on_ = on; }
   // Puts the cursor at ROW, COL (the terminal moved it: a typed line echoed).
   void place_cursor(int row, int col);
 
   // The text memory of a DOS program: cells written as they are (a half of a
-  // double-byte character left alone is blanked, as by any write), the
-  // cursor shown or hidden by the video BIOS.
+  // double-byte character left alone is blanked, as by any write).
   void set_cell(int row, int col, const Cell& cell) { store(row, col, cell); }
-  void show_cursor(bool on) { cursor_on_ = on; }
   // Counts every change of the cells, so that a copy of them (the text
   // memory) knows without comparing whether there is anything to take over.
   std::uint32_t generation() const { return generation_; }

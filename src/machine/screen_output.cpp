@@ -231,6 +231,19 @@ void cells_changed() {
   if (active()) ++host().pending;
 }
 
+int shown_rows() {
+  int rows, cols;
+  terminal_size(rows, cols);
+  return rows < screen::kRows ? rows : screen::kRows;
+}
+
+void show_cursor() {
+  Host& h = host();
+  if (!active() || h.model.cursor_visible()) return;
+  h.model.set_cursor_visible(true);
+  ++h.pending;
+}
+
 std::size_t pending() { return host().pending; }
 
 void draw(std::string& out) {

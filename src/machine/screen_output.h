@@ -26,6 +26,10 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
 screen::Screen* cells();
 void cells_changed();
 
+// The terminal's height now, at most the screen's 25 rows.
+int shown_rows();
+// The model's cursor visible (drawn at the next flush).
+void show_cursor();
 // Bytes fed since the last draw.
 std::size_t pending();
 

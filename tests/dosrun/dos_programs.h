@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "dosrun/dosrun.h"
+#include "machine_builder.h"
 #include "program_support.h"
 
 namespace dostest {
@@ -40,7 +41,7 @@ class Programs {
       missing_ = "nasm is not installed: the DOS test programs cannot be assembled";
       return;
     }
-    dir_ = lt::temp_dir();
+    dir_ = vt::temp_dir();
     for (const auto& e : std::filesystem::directory_iterator(DOS_PROGRAMS_DIR)) {
       if (e.path().extension() != ".asm") continue;
       std::string stem = e.path().stem().string();

@@ -12,28 +12,14 @@
 #include "list/list.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
+#include "machine_builder.h"
+#include "vorn_cfg.h"
 
 namespace fs = std::filesystem;
 
 namespace vt {
 
-const char kStandardConfig[] =
-    "kisyu=DOS/V\r\n"
-    "surc=C:\\LSIC86\\SOURCE\r\n"
-    "exec=C:\\LSIC86\\SOURCE\\EXEC\r\n"
-    "edit=SE3\r\n"
-    "eop1=-T4 -C -L\r\n"
-    "eop2=-T4 -C\r\n"
-    "optn=\r\n"
-    "1\r\n"
-    "0\r\n"
-    "0\r\n"
-    "tool=\r\n"
-    "back=1\r\n"
-    "jump=0\r\n"
-    "cpop=\r\n"
-    "ldop=\r\n"
-    "\r\n";
+const std::string kStandardConfig = VornCfg{}.text();
 
 namespace {
 // Reads after the keys are used up answer "end of input"; a screen that
@@ -42,14 +28,10 @@ constexpr int kStarvedReads = 200;
 }  // namespace
 
 void SessionFixture::SetUp() {
-  std::string tmpl = std::string("/tmp/") + setup_.prefix + "-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  machine = tmpl;
-  for (const std::string& d : setup_.folders) fs::create_directories(machine + "/" + d);
-  std::ofstream(machine + "/machine.cfg") << "set COMSPEC=C:\\COMMAND.COM\n"
-                                             "set PATH=C:\\LSIC86\\BIN\n"
-                                             "clock=2026-03-07 09:05:02\n"
-                                          << setup_.settings;
+  machine = make_machine({setup_.prefix, setup_.folders,
+                          "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\LSIC86\\BIN\nclock=2026-03-07 09:05:02\n" +
+                              setup_.settings,
+                          false});
   dos::open_machine(machine);
   dos::set_current_drive(3);
   ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);
@@ -126,7 +108,7 @@ std::string SessionFixture::read_host(const std::string& dos_path) const {
   return ss.str();
 }
 
-bool SessionFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
+bool SessionFixture::dos_exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
 
 void SessionFixture::make_dir(const std::string& dos_path) const { fs::create_directories(host(dos_path)); }
 
