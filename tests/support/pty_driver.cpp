@@ -41,6 +41,13 @@ int remaining_ms(long long deadline) {
 
 }  // namespace
 
+void set_terminal_for_lang(const std::map<std::string, std::string>& env) {
+  if (env.count("VORN_TERMINAL")) return;
+  const char* lang = std::getenv("LANG");
+  if (lang && std::string_view(lang) == "C") setenv("VORN_TERMINAL", "shift_jis", 1);
+  else unsetenv("VORN_TERMINAL");
+}
+
 PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                      const std::string& cwd, int rows, int cols)
     : screen_(rows, cols) {
@@ -59,6 +66,7 @@ PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::s
     if (!env.count("LANG")) setenv("LANG", "C", 1);
     setenv(kTraceVar, "1", 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    set_terminal_for_lang(env);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "PtyDriver: cannot enter %s\n", cwd.c_str());
       _exit(126);

@@ -14,10 +14,17 @@
 
 namespace vt {
 
+// In a child about to start a program of the machine: the terminal's
+// encoding for the LANG it now has. LANG=C is the byte-exact setting of the
+// tests, read as Shift_JIS (VORN_TERMINAL=shift_jis) so that the programs'
+// own bytes reach the screen unchanged; any other LANG leaves the choice to
+// the locale. A VORN_TERMINAL in ENV (the test's own entries) is kept.
+void set_terminal_for_lang(const std::map<std::string, std::string>& env);
+
 class PtyDriver {
  public:
   // Starts ARGV[0] (a host path) with the host environment plus ENV (LANG=C
-  // unless ENV says otherwise) in CWD (empty: unchanged), on a ROWS x COLS
+  // and a Shift_JIS terminal unless ENV says otherwise) in CWD (empty: unchanged), on a ROWS x COLS
   // pseudo-terminal.
   PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::string& cwd = "", int rows = 25, int cols = 80);

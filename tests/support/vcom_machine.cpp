@@ -2,6 +2,8 @@
 // tests (and of the DOS program tests, which run their programs through it).
 #include "vcom_machine.h"
 
+#include "pty_driver.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -72,6 +74,7 @@ Result TestMachine::run(const std::vector<std::string>& args, const std::string&
     unsetenv("LC_ALL");
     unsetenv("VORN_DOSENV");
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    vt::set_terminal_for_lang(env);
     std::vector<char*> argv{const_cast<char*>(vcom_path().c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
