@@ -44,6 +44,24 @@ constexpr std::string_view kTraceOpen = "\x1b_vornT";
 constexpr std::string_view kTraceClose = "\x1b\\";
 constexpr std::string_view kRenderOpen = "\x1b_vornR\x1b\\";
 constexpr std::string_view kRenderClose = "\x1b_vornr\x1b\\";
+constexpr const char* kTerminalVar = "VORN_TERMINAL";
+
+// An encoding name as locales spell it, compared without case, '-' or '_'.
+bool same_name(const char* a, const char* b) {
+  auto skip = [](const char*& p) {
+    while (*p == '-' || *p == '_') ++p;
+  };
+  for (;;) {
+    skip(a);
+    skip(b);
+    if (!*a || !*b) return !*a && !*b;
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return false;
+    ++a;
+    ++b;
+  }
+}
 
 struct State {
   bool handlers = false;
@@ -55,6 +73,7 @@ struct State {
   volatile sig_atomic_t raw = 0;
   bool suspended = false;
   termios saved{};
+  termios raw_modes{};  // what enter_raw set, to set again after a stop
   int utf8 = -1;  // unknown until asked
   std::string out;
   OutputTranslator out_tr;
@@ -78,13 +97,13 @@ State& st() {
 bool utf8_locale() {
   State& s = st();
   if (s.utf8 < 0) {
-    s.utf8 = 0;
+    const char* forced = std::getenv(kTerminalVar);
+    const char* codeset = nullptr;
     // Asked without touching the program's own locale.
-    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-      const char* cs = nl_langinfo_l(CODESET, loc);
-      s.utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-      freelocale(loc);
-    }
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (loc) codeset = nl_langinfo_l(CODESET, loc);
+    s.utf8 = terminal_utf8(forced, codeset) ? 1 : 0;
+    if (loc) freelocale(loc);
   }
   return s.utf8 == 1;
 }
@@ -110,7 +129,10 @@ void enter_raw() {
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  if (tcsetattr(0, TCSANOW, &t) == 0) s.raw = 1;
+  if (tcsetattr(0, TCSANOW, &t) == 0) {
+    s.raw_modes = t;
+    s.raw = 1;
+  }
 }
 
 void leave_raw() {
@@ -131,6 +153,41 @@ void on_signal(int sig) {
   if (s.drawn && ::write(1, kHandBack, sizeof kHandBack - 1) < 0) {}
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// Async-signal-safe. A stop (SIGTSTP: the shell's job control, kill -TSTP)
+// hands the terminal back as an end does and stops; on SIGCONT the terminal
+// is taken again and the screen repainted, the interrupted key wait drawing
+// it at once. A process the kernel does not stop (an orphaned group) goes
+// straight on the same way.
+void on_stop(int sig) {
+  State& s = st();
+  int saved_errno = errno;
+  bool was_raw = s.raw;
+  if (was_raw) {
+    tcsetattr(0, TCSANOW, &s.saved);
+    s.raw = 0;
+  }
+  if ((s.drawn || (was_raw && s.screen_tty)) && ::write(1, kHandBack, sizeof kHandBack - 1) < 0) {}
+  struct sigaction dfl {}, mine {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  // Continued.
+  sigaction(sig, &mine, nullptr);
+  // Stopped while an outside program had the terminal, it is taken again
+  // when that program ends, as always; stopped while this program had it,
+  // it is taken and drawn now.
+  if (was_raw && tcsetattr(0, TCSANOW, &s.raw_modes) == 0) {
+    s.raw = 1;
+    host_screen::note_stop();
+  }
+  errno = saved_errno;
 }
 
 void on_terminate() {
@@ -214,6 +271,11 @@ void install_handlers() {
     if (old.sa_handler == SIG_IGN) continue;  // started with it ignored: keep it so
     sigaction(sig, &sa, nullptr);
   }
+  struct sigaction stop {}, old_stop {};
+  stop.sa_handler = on_stop;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, nullptr, &old_stop);
+  if (old_stop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
   watch_resize();
   s.previous_terminate = std::set_terminate(on_terminate);
 }
@@ -276,6 +338,15 @@ int pop() {
 
 }  // namespace
 
+bool terminal_utf8(const char* forced, const char* codeset) {
+  if (forced && same_name(forced, "shift_jis")) return false;
+  if (forced && same_name(forced, "utf-8")) return true;
+  if (!codeset) return true;
+  for (const char* sjis : {"shift_jis", "sjis", "cp932", "windows-31j", "ms_kanji"})
+    if (same_name(codeset, sjis)) return false;
+  return true;
+}
+
 void init() {
   State& s = st();
   install_handlers();
@@ -333,6 +404,17 @@ void resume() {
 
 bool utf8_output() { return utf8_locale(); }
 
+screen::Screen* text_screen() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return nullptr;
+  watch_resize();
+  return host_screen::cells();
+}
+
+void text_screen_changed() {
+  if (!st().sink) host_screen::cells_changed();
+}
+
 void write(const char* p, std::size_t n) {
   State& s = st();
   if (s.sink) {
@@ -383,6 +465,17 @@ void flush() {
   std::string data;
   data.swap(s.out);
   write_all(data.data(), data.size());
+}
+
+int shown_rows() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return 25;
+  return host_screen::shown_rows();
+}
+
+void show_cursor() {
+  State& s = st();
+  if (!s.sink && host_screen::active()) host_screen::show_cursor();
 }
 
 int read_byte(int timeout_ms) {

@@ -64,13 +64,13 @@ int main(int argc, char** argv) {
     // before any page. (The screen is the same either way; only sooner.)
     // Whether it can is counted while the console starts: the console's
     // start waits on the terminal.
-    const long page = dirozo::page_height(options.dosv);
-    bool early = false;
-    dirozo::QuietThread count([&] { early = page < store.capacity && dirozo::fewer_pieces_than(reader, store.capacity); });
+    bool fits = false;
+    dirozo::QuietThread count([&] { fits = dirozo::fewer_pieces_than(reader, store.capacity); });
     dos::con::init();
     if (!options.dosv) vorn::out("\n\x1b[>1h\n\x1b[>5h");
     count.join();
-    if (early) {
+    const long page = dirozo::page_height(options.dosv, dos::con::shown_rows());
+    if (page < store.capacity && fits) {
       if (dirozo::load_until(store, reader, page) == dirozo::LoadStop::kLimit) {
         dirozo::draw_first_page(store, options.dosv);
         vorn::flush_out();

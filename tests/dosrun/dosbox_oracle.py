@@ -34,6 +34,8 @@ CASES = [
     ("find in a folder", ["FIND.COM"], {"SUB/IN.C": b"i", "SUB/X.H": b"x"}, "FIND SUB\\*.* > R.TXT", ["R.TXT"]),
     ("overlay", ["OVERLAY.COM", "OVL.BIN", "FILEIO.EXE"], {}, "OVERLAY > R.TXT", []),
     ("own handlers, the timer", ["HOOK.COM"], {}, "HOOK > R.TXT", []),
+    # What the text memory and INT 10h read back after drawing (SCREEN.DAT).
+    ("text screen", ["VIDEO.COM"], {}, "VIDEO", []),
 ]
 # Built with bcc (dev86) where it is installed.
 C_CASES = [
@@ -103,7 +105,7 @@ def main():
             os.makedirs(case_root)
             put_files(case_root, programs, files, progs)
             before = set(snapshot(case_root, []))
-            env = dict(os.environ, VORN_MACHINE=machine, LANG="C")
+            env = dict(os.environ, VORN_MACHINE=machine, LANG="C", VORN_TERMINAL="shift_jis")
             subprocess.run([VCOM, "/C", "D:"], env=env, stdout=subprocess.DEVNULL)
             subprocess.run([VCOM, "/C", line], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
             mine = snapshot(case_root, sort)

@@ -22,7 +22,8 @@ TEST(Settings, ReadsEveryKind) {
       "printer=file:PRINTER.TXT\n"
       "HostPath=ON\n"
       "Tools=StandIns\n"
-      "clock=1996-03-01 09:05:07\n");
+      "clock=1996-03-01 09:05:07\n"
+      "Machine=PC9801\n");
   const dos::Settings& s = dos::settings();
   ASSERT_EQ(s.environment.size(), 2u);
   EXPECT_EQ(s.environment[0], (std::pair<std::string, std::string>{"COMSPEC", "C:\\COMMAND.COM"}));
@@ -32,6 +33,7 @@ TEST(Settings, ReadsEveryKind) {
   EXPECT_EQ(s.printer_file, m.dir() + "/PRINTER.TXT");
   EXPECT_TRUE(s.host_path_fallback);
   EXPECT_TRUE(s.standin_tools);
+  EXPECT_TRUE(s.pc9801);
   dos::DateTime t = dos::now();
   EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
             (std::vector<int>{1996, 3, 1, 9, 5, 7}));
@@ -46,6 +48,7 @@ TEST(Settings, Defaults) {
   EXPECT_EQ(dos::largest_free_block(), dos::kDefaultMemory);
   EXPECT_FALSE(dos::settings().host_path_fallback);
   EXPECT_FALSE(dos::settings().standin_tools);  // the package's own tools where they are
+  EXPECT_FALSE(dos::settings().pc9801);         // an IBM-compatible screen
   EXPECT_TRUE(dos::settings().printer_file.empty());
   EXPECT_GE(dos::now().year, 2020);  // the host's clock
 }
@@ -61,6 +64,10 @@ TEST(Settings, MalformedEntriesNameFileAndLine) {
       {"printer=command:\n", "line 1: printer="},
       {"hostpath=yes\n", "line 1: hostpath="},
       {"tools=real\n", "line 1: tools="},
+      {"machine=pc98\n", "line 1: machine="},
+      {"machine=\n", "line 1: machine="},
+      {"terminal=sjis\n", "line 1: terminal="},
+      {"terminal=\n", "line 1: terminal="},
       {"clock=1996-02-30 00:00:00\n", "line 1: clock="},
       {"clock=1996-1-1 0:0:0\n", "line 1: clock="},
       {"# fine\njust words\n", "line 2:"},
@@ -77,6 +84,35 @@ TEST(Settings, MalformedEntriesNameFileAndLine) {
       EXPECT_NE(msg.find("machine.cfg " + std::string(c.what)), std::string::npos) << msg;
     }
   }
+}
+
+// The terminal= setting reaches the console and every child through
+// VORN_TERMINAL, where a value the user set already wins.
+TEST(Settings, TerminalSettingFillsTheEnvironmentUnlessItIsSet) {
+  struct {
+    const char* cfg;
+    const char* env;  // VORN_TERMINAL before opening, null: unset
+    const char* want;  // after opening, null: unset
+  } cases[] = {
+      {"terminal=Shift_JIS\n", nullptr, "shift_jis"},
+      {"TERMINAL=utf-8\n", nullptr, "utf-8"},
+      {"terminal=utf-8\n", "shift_jis", "shift_jis"},
+      {"", nullptr, nullptr},
+      {"", "utf-8", "utf-8"},
+  };
+  const char* was = std::getenv("VORN_TERMINAL");
+  std::string before = was ? was : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cfg);
+    if (c.env) setenv("VORN_TERMINAL", c.env, 1);
+    else unsetenv("VORN_TERMINAL");
+    TempMachine m(c.cfg);
+    const char* got = std::getenv("VORN_TERMINAL");
+    if (c.want) EXPECT_STREQ(got, c.want);
+    else EXPECT_EQ(got, nullptr);
+  }
+  if (was) setenv("VORN_TERMINAL", before.c_str(), 1);
+  else unsetenv("VORN_TERMINAL");
 }
 
 TEST(Settings, OpeningFromTheEnvironment) {

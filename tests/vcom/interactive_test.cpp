@@ -241,3 +241,88 @@ TEST(Interactive, AProgramStoppedByCtrlCLeavesAFreshLine) {
 #endif
 
 }  // namespace
+
+namespace {
+
+std::string numbered(int from, int to) {
+  std::string s;
+  char line[32];
+  for (int i = from; i <= to; ++i) {
+    std::snprintf(line, sizeof line, "line %03d\r\n", i);
+    s += line;
+  }
+  return s;
+}
+
+std::string numbered_line(int i) { return numbered(i, i).substr(0, 8); }
+
+}  // namespace
+
+// MORE on a terminal showing fewer than 25 rows: a page is a row shorter
+// than the terminal, so that no line has scrolled away when the prompt
+// comes; on 25 rows a page is the machine's 24.
+TEST(Interactive, MorePagesByTheRowsTheTerminalShows) {
+  struct Case {
+    int rows, page;
+  } cases[] = {{23, 22}, {24, 23}, {25, 24}, {26, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    TestMachine m;
+    m.put("C/N.TXT", numbered(1, 60));
+    vt::PtyDriver pty({VCOM_PATH, "/C", "MORE N.TXT"}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}}, "", c.rows, 80);
+    const std::string more = "-- \x91\xb1\x82\xad --";  // the prompt, in Shift_JIS
+    for (int first : {1, 1 + c.page}) {
+      ASSERT_TRUE(pty.wait_screen(more)) << pty.screen().dump();
+      int prompt = pty.screen().find(more);
+      EXPECT_EQ(prompt, c.page + 1) << pty.screen().dump();
+      for (int r = 1; r <= c.page; ++r)
+        EXPECT_EQ(pty.screen().text(r, 1, 8), numbered_line(first + r - 1)) << pty.screen().dump();
+      pty.send(" ");
+      if (first == 1) {
+        ASSERT_TRUE(pty.wait_screen(numbered_line(2 * c.page)));
+      }
+    }
+  }
+}
+
+// A size change keeps what the terminal shows: an outside program's lines,
+// the command processor's own from before it, at the prompt and at a PAUSE;
+// only what the command processor drew since is drawn again.
+TEST(Interactive, AResizeKeepsEveryLineShown) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string waiting;  // what shows once the command waits
+  } cases[] = {
+      {"prompt", "HOSTOUT\r", "C:\\>"},
+      {"pause", "JOB\r", "\x89\xbd\x82\xa9\x83\x4c\x81\x5b"},  // the PAUSE text's start, in Shift_JIS
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine m;
+    m.put_script("C/HOSTOUT.COM", "printf 'host one\\nhost two\\n'\n");
+    m.put("C/JOB.BAT", "@ECHO OFF\r\nECHO header\r\nHOSTOUT\r\nPAUSE\r\n");
+    vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+    ASSERT_TRUE(pty.wait_screen("C:\\>"));
+    pty.send("ECHO mine\r");
+    ASSERT_TRUE(pty.wait_output("\nmine\r"));
+    ASSERT_TRUE(pty.wait_output("C:\\>"));
+    pty.mark();
+    pty.send(c.command);
+    ASSERT_TRUE(pty.wait_screen("host two"));
+    ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
+    pty.settle(100);
+    const std::string before = pty.screen().dump();
+    for (auto [rows, cols] : {std::pair{30, 100}, std::pair{24, 80}, std::pair{25, 80}}) {
+      SCOPED_TRACE(rows);
+      pty.mark();
+      pty.resize(rows, cols);
+      // The redrawing ends with the cursor shown where the program waits.
+      ASSERT_TRUE(pty.wait_terminal("\x1b[?25h")) << pty.terminal_since_mark();
+      EXPECT_EQ(pty.terminal_since_mark().find("\x1b[2J"), std::string::npos);
+      for (const char* shown : {"ECHO mine", "host one", "host two"})
+        EXPECT_GT(pty.screen().find(shown), 0) << shown << "\n" << pty.screen().dump();
+    }
+    EXPECT_EQ(pty.screen().dump(), before);
+  }
+}
