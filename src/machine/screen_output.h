@@ -46,6 +46,9 @@ void set_trace(bool on);
 
 // Async-signal-safe: the terminal changed its size; the next draw repaints.
 void note_resize();
+// Async-signal-safe: the terminal was handed back for a stop and is taken
+// again; the next draw repaints, whatever the shell wrote meanwhile.
+void note_stop();
 bool resize_noted();
 
 }  // namespace dos::con::host_screen

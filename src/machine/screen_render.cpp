@@ -85,6 +85,27 @@ void Renderer::repaint() {
   host_cursor_on_ = -1;
 }
 
+bool Renderer::resized() {
+  bool others = false;
+  for (auto& r : shown_)
+    for (auto& c : r) others = others || !c.known;
+  if (!others || top_ < 0) {
+    repaint();
+    return true;
+  }
+  redraw_known_ = true;
+  host_attr_ = -1;
+  host_row_ = host_col_ = -1;
+  host_cursor_on_ = -1;
+  return false;
+}
+
+int Renderer::cursor_row_shown(const Screen& screen, int rows) {
+  int vr = rows < 1 ? 1 : (rows < kRows ? rows : kRows);
+  int top = screen.cursor_row() - vr + 1 > 0 ? screen.cursor_row() - vr + 1 : 0;
+  return screen.cursor_row() - top;
+}
+
 void Renderer::forget_contents() {
   full_ = false;
   for (auto& r : shown_)
@@ -242,7 +263,7 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
     int from = d > 0 ? top_ + vr : top, to = d > 0 ? top + vr : top_;  // model rows now shown blank
     for (int r = from; r < to && r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) shown_[r][c] = Shown{kBlank, true};
-  } else if (placed && (top != top_ || left != left_ || !same_size)) {
+  } else if (placed && !redraw_known_ && (top != top_ || left != left_ || !same_size)) {
     full_ = true;
   }
   top_ = top;
@@ -280,10 +301,10 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
       }
       if (d.attr & kSecret) d = Cell{' ', 0, d.attr, d.width == Width::kLeft ? Width::kSingle : d.width};
       Shown& s = shown_[r][c];
-      bool need = s.known ? !(s.cell == d) : screen.dirty(r, c);
+      bool need = s.known ? redraw_known_ || !(s.cell == d) : screen.dirty(r, c);
       if (d.width == Width::kLeft) {
         Shown& s2 = shown_[r][c + 1];
-        need = need || (s2.known ? !(s2.cell == screen.at(r, c + 1)) : screen.dirty(r, c + 1));
+        need = need || (s2.known ? redraw_known_ || !(s2.cell == screen.at(r, c + 1)) : screen.dirty(r, c + 1));
       }
       if (!need) continue;
       if (d.attr & kSecret && d.width == Width::kSingle && screen.at(r, c).width == Width::kLeft) {
@@ -305,6 +326,7 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
       }
     }
   }
+  redraw_known_ = false;
   if (screen.bells() > 0) out += '\a';
   move(crow - top, ccol - left, out);
   int on = screen.cursor_visible() ? 1 : 0;

@@ -26,6 +26,15 @@ class Renderer {
   // The next render redraws everything (a resize, a terminal someone else
   // wrote on). The host attribute and cursor are taken as unknown.
   void repaint();
+  // The terminal changed its size (or was handed back and taken again). A
+  // terminal showing only what the model knows is redrawn whole; one that
+  // also shows what others left there (the shell, an outside program) keeps
+  // it: no clear, only the cells this screen drew are drawn again, where the
+  // view now puts them. True when the terminal is redrawn whole.
+  bool resized();
+  // Where the cursor of SCREEN stands on a ROWS-row terminal (0-based row)
+  // once drawn: the view puts it on the last row of a smaller terminal.
+  static int cursor_row_shown(const Screen& screen, int rows);
   // The terminal shows something the model does not know (an outside
   // program wrote there): cells are redrawn only where the model writes, and
   // a clear of the model clears the terminal.
@@ -50,6 +59,7 @@ class Renderer {
   bool utf8_;
   Shown shown_[kRows][kCols];
   bool full_ = true;
+  bool redraw_known_ = false;  // after a resize that keeps what others left
   int top_ = -1, left_ = -1, vis_rows_ = 0, vis_cols_ = 0, term_rows_ = 0, term_cols_ = 0;
   int host_attr_ = -1;     // -1: unknown
   int host_row_ = -1, host_col_ = -1;  // terminal cursor, -1: unknown
