@@ -402,6 +402,17 @@ void resume() {
 
 bool utf8_output() { return utf8_locale(); }
 
+screen::Screen* text_screen() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return nullptr;
+  watch_resize();
+  return host_screen::cells();
+}
+
+void text_screen_changed() {
+  if (!st().sink) host_screen::cells_changed();
+}
+
 void write(const char* p, std::size_t n) {
   State& s = st();
   if (s.sink) {

@@ -248,6 +248,20 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
   h.pending += n;
 }
 
+screen::Screen* cells() {
+  Host& h = host();
+  if (!active()) return nullptr;
+  if (h.fresh || h.after_program) {
+    take_terminal(h.stray, h.fresh);
+    h.fresh = h.after_program = false;
+  }
+  return &h.model;
+}
+
+void cells_changed() {
+  if (active()) ++host().pending;
+}
+
 int shown_rows() {
   int rows, cols;
   terminal_size(rows, cols);
