@@ -129,7 +129,7 @@ def main():
             case_root = os.path.join(machine, "D")
             os.makedirs(case_root)
             put_files(case_root, programs, files, progs)
-            env = dict(os.environ, VORN_MACHINE=machine, LANG="C", **extra_env)
+            env = dict(os.environ, VORN_MACHINE=machine, LANG="C", VORN_TERMINAL="shift_jis", **extra_env)
             subprocess.run([VCOM, "/C", "D:"], env=env, stdout=subprocess.DEVNULL)
             mine_runs = []
             for _ in range(runs):

@@ -7,64 +7,27 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <stdexcept>
 
+#include "program_runner.h"
 #include "pty_driver.h"
 
 namespace lt {
 
 Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
            const std::string& cwd) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    // The child sees only what the test gives it (beside the host's PATH and
-    // TMPDIR): a variable of the user's, such as XDG_DATA_HOME or
-    // VORN_MACHINE, must never lead it to the user's own machine.
-    std::map<std::string, std::string> child = {{"LANG", "C"}};
-    for (const char* keep : {"PATH", "TMPDIR"})
-      if (const char* value = std::getenv(keep)) child[keep] = value;
-    for (const auto& [k, v] : env) child[k] = v;
-    std::vector<std::string> entries;
-    for (const auto& [k, v] : child) entries.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> v;
-    for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-    v.push_back(nullptr);
-    execve(v[0], v.data(), envp.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  Result r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
+  return run_with(argv, env, cwd, nullptr);
+}
+
+Result run_with(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                const std::string& cwd, const std::function<void(int pid)>& meanwhile) {
+  const vt::Ran r = vt::run_program({.argv = argv, .env = env, .cwd = cwd, .meanwhile = meanwhile});
+  return {r.status, r.out};
 }
 
 std::string bin(const std::string& program) { return vt::bin_dir() + "/" + program; }
-
-std::string temp_dir() {
-  const char* t = std::getenv("TMPDIR");
-  std::string templ = std::string(t && *t ? t : "/tmp") + "/vornrun-test-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-  return buf.data();
-}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -94,6 +57,49 @@ std::string dos_lines(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\r\n";
   return s;
+}
+
+}  // namespace lt
+
+namespace lt {
+
+namespace {
+
+long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+constexpr long long kPatienceMs = 10000;  // only a failing test waits this long
+
+void pause_briefly() {
+  timespec tick = {0, 5 * 1000 * 1000};
+  nanosleep(&tick, nullptr);
+}
+
+}  // namespace
+
+int wait_for_pid_file(const std::string& path) {
+  for (long long end = now_ms() + kPatienceMs; now_ms() < end; pause_briefly()) {
+    std::ifstream in(path);
+    int pid = 0;
+    std::string line;
+    // Whole once its line ends: the writer may be half-way.
+    if (in && std::getline(in, line) && !in.eof() && (pid = std::atoi(line.c_str())) > 0) return pid;
+  }
+  return 0;
+}
+
+bool wait_gone(int pid) {
+  for (long long end = now_ms() + kPatienceMs; now_ms() < end; pause_briefly()) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text)) return true;
+    std::size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') return true;
+  }
+  return false;
 }
 
 }  // namespace lt

@@ -39,9 +39,7 @@ std::string line(int i) {
 class Viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/vorn-viewer-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    dir_ = vt::temp_dir("vorn-viewer");
   }
   void TearDown() override {
     p_.reset();
@@ -246,14 +244,11 @@ TEST_F(Viewer, ErrorEnds) {
 
 namespace {
 
-// A machine made by hand: a drive C: and the settings file with a memory
-// setting. The current directory is C:\DOCS.
+// A small machine in ROOT/machine: a drive C: and the settings file with a
+// memory setting. The current directory is C:\DOCS.
 std::string small_machine(const std::string& root, const std::string& memory) {
-  const std::string m = root + "/machine";
-  mkdir(m.c_str(), 0755);
-  mkdir((m + "/C").c_str(), 0755);
-  mkdir((m + "/C/DOCS").c_str(), 0755);
-  vt::write_file(m + "/machine.cfg", "set COMSPEC=C:\\COMMAND.COM\nmemory=" + memory + "\n");
+  const std::string m = vt::make_machine(
+      {.folders = {"C/DOCS"}, .settings = "set COMSPEC=C:\\COMMAND.COM\nmemory=" + memory + "\n", .at = root + "/machine"});
   vt::write_file(m + "/state.cfg", "drive=C\nC=DOCS\n");
   return m;
 }
@@ -528,6 +523,46 @@ TEST_F(Viewer, PageKeysOnShortAndEmptyFilesAndInDosVMode) {
     ASSERT_TRUE(p.wait_screen("Line_count :100" + kStatusTail));
     EXPECT_EQ(p.screen().text(1, 1, 8), line(79));
     EXPECT_EQ(p.screen().row(23).substr(0, kStatusHead.size()), kStatusHead);
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
+// A terminal showing fewer than the 25 rows: a page is a row shorter than
+// the terminal, so every line is seen, in order, while paging and scrolling;
+// on 25 rows and more the pages are the machine's own.
+TEST_F(Viewer, APageFitsATerminalOfFewerRows) {
+  put("H.TXT", numbered_lines(100));
+  struct Case {
+    int rows;
+    bool dosv;
+    int page;
+  } cases[] = {
+      {23, false, 22}, {24, false, 23}, {25, false, 24}, {26, false, 24},
+      {23, true, 22},  {24, true, 23},  {25, true, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + (c.dosv ? " rows /V" : " rows"));
+    std::vector<std::string> argv{vt::bin_dir() + "/dirozo", "H.TXT"};
+    if (c.dosv) argv.push_back("/V");
+    PtyDriver p(argv, {{"VORN_MACHINE", ""}}, dir_, c.rows, 80);
+    // The terminal's top row shows the page's first line.
+    auto top_is = [&](int first) {
+      return p.screen().text(1, 1, 8) == line(first) && p.screen().text(c.page, 1, 8) == line(first + c.page - 1);
+    };
+    ASSERT_TRUE(p.wait_screen(line(c.page))) << p.screen().dump();
+    p.settle(100);
+    EXPECT_TRUE(top_is(1)) << p.screen().dump();
+    EXPECT_EQ(p.screen().find(line(c.page + 1)), 0) << p.screen().dump();  // 0: nowhere
+    p.send("z");  // down by one
+    ASSERT_TRUE(p.wait_screen(line(c.page + 1)));
+    EXPECT_TRUE(top_is(2)) << p.screen().dump();
+    p.send("a");  // and up by one again
+    ASSERT_TRUE(p.wait_screen(line(1)));
+    EXPECT_TRUE(top_is(1)) << p.screen().dump();
+    p.send(" ");  // the next page starts right below the last
+    ASSERT_TRUE(p.wait_screen(line(2 * c.page)));
+    EXPECT_TRUE(top_is(c.page + 1)) << p.screen().dump();
     p.send("q");
     EXPECT_EQ(p.wait_exit(), 0);
   }
