@@ -223,7 +223,7 @@ void read_handle(Machine& m, Regs& r) {
       } else {
         std::uint16_t psp = m.psp;
         got = read_console_handle(m, buf.data(), n, r);
-        if (m.ending() || m.psp != psp) return;  // Ctrl-C ended the program
+        if (m.call_over(psp)) return;  // Ctrl-C ended the program or went to its handler
       }
       break;
     case OpenFile::Kind::kNul:
@@ -873,7 +873,7 @@ void int21_body(Machine& m, Regs& r);
 bool key_into_al(Machine& m, Regs& r, bool echo, bool check_break) {
   std::uint16_t psp = m.psp;
   int k = read_stdin_byte(m, echo, check_break, r);
-  if (m.ending() || m.psp != psp) return false;
+  if (m.call_over(psp)) return false;
   r.set_al(k);
   return true;
 }
@@ -883,9 +883,10 @@ bool key_into_al(Machine& m, Regs& r, bool echo, bool check_break) {
 void int21(Machine& m, Regs& r) {
   std::uint16_t psp = m.psp;
   std::uint8_t ah = r.ah();
+  m.in_break = false;
   int21_body(m, r);
   // What AH=59h tells: the error of the last handle or file function.
-  if (!m.ending() && m.psp == psp && ah >= 0x39 && ah != 0x4D && ah != 0x59)
+  if (!m.call_over(psp) && ah >= 0x39 && ah != 0x4D && ah != 0x59)
     m.last_error = (r.flags & kCarry) ? r.ax : 0;
 }
 
@@ -948,7 +949,7 @@ void int21_body(Machine& m, Regs& r) {
       if (max == 0) return;
       std::uint16_t psp = m.psp;
       std::string line = buffered_input(m, max - 1u, r);
-      if (m.ending() || m.psp != psp) return;
+      if (m.call_over(psp)) return;
       m.mem.setb(a + 1, static_cast<std::uint8_t>(line.size()));
       m.mem.put(a + 2, line.data(), line.size());
       m.mem.setb(a + 2 + static_cast<std::uint32_t>(line.size()), 0x0D);
@@ -963,6 +964,12 @@ void int21_body(Machine& m, Regs& r) {
         ready = !(::fstat(in->fd, &st) == 0 && S_ISREG(st.st_mode) && pos >= st.st_size);
       } else {
         ready = !m.console_line.empty() || console_key_ready(m);
+        // The status call is where DOS looks for Ctrl-C: a program that
+        // polls it gets the break, not a key 03h left waiting.
+        if (ready && m.console_line.empty() && !m.keys.empty() && m.keys.front() == 0x03) {
+          ctrl_c_break(m, r, true);
+          return;
+        }
       }
       r.set_al(ready ? 0xFF : 0);
       return;
@@ -975,7 +982,7 @@ void int21_body(Machine& m, Regs& r) {
         r.set_ah(then);
         std::uint16_t psp = m.psp;
         int21_body(m, r);
-        if (!m.ending() && m.psp == psp) r.set_ah(0x0C);
+        if (!m.call_over(psp)) r.set_ah(0x0C);
       }
       return;
     }

@@ -297,8 +297,7 @@ std::string console_line_input(Machine& m, std::size_t max, Regs& r, bool& ended
       return line;
     }
     if (k == kCtrlC) {
-      console_out(m, "^C\r\n");
-      m.terminate(0, 1, r);
+      ctrl_c_break(m, r, true);
       return line;
     }
     if (k == 0) {  // an extended key: its scan code is not text
@@ -345,8 +344,7 @@ int read_stdin_byte(Machine& m, bool echo, bool check_break, Regs& r) {
   int k = console_key(m, true);
   if (k == -2) return 0x1A;
   if (k == kCtrlC && check_break) {
-    console_out(m, "^C\r\n");
-    m.terminate(0, 1, r);
+    ctrl_c_break(m, r, true);
     return 0;
   }
   if (echo && k != 0) {
@@ -373,7 +371,7 @@ std::size_t read_console_handle(Machine& m, char* buf, std::size_t n, Regs& r) {
   if (m.console_line.empty()) {
     bool ended = false;
     std::string line = console_line_input(m, 127, r, ended);
-    if (m.ending()) return 0;
+    if (m.ending() || m.in_break) return 0;
     if (ended && line.empty()) return 0;
     if (!line.empty() && line[0] == 0x1A) return 0;
     m.console_line = line + "\r\n";

@@ -188,6 +188,11 @@ struct Machine {
   // CPU glue ends it, where it has the registers).
   bool child_stopped = false;
   bool ending() const { return finished || child_stopped; }
+  // A Ctrl-C entered the program's INT 23h during the call being served.
+  bool in_break = false;
+  // The call that began in the program at PSP has no answer to give: the
+  // program ended, a child began, or INT 23h was entered.
+  bool call_over(std::uint16_t at_psp) const { return ending() || psp != at_psp || in_break; }
   std::string program_name;    // "X.EXE", for the lines the machine says
   // Tick count at the start of the run (INT 1Ah and 0040:006C count on from it).
   std::uint32_t start_ticks = 0;
@@ -255,6 +260,14 @@ bool poll_ctrl_c(Machine& m);
 
 // The interrupt signal's flag (taken: cleared), set while a program runs.
 bool take_interrupt();
+
+// Enters the handler at VSEG:VOFF as the CPU enters an interrupt: flags,
+// CS and IP pushed, interrupts and trap off.
+void enter_handler(Machine& m, Regs& r, std::uint16_t vseg, std::uint16_t voff);
+// A Ctrl-C to act on: "^C", then INT 23h (the program's handler, or the
+// end of the program). IN_CALL: R holds the registers of a DOS call that
+// waited for a key (the handler's IRET makes the call again).
+void ctrl_c_break(Machine& m, Regs& r, bool in_call);
 
 // While a DOS program runs at a terminal: raw as the machine's console has
 // it, but Ctrl-C is the interrupt signal (and no other key is), so that

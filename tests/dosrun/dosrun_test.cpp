@@ -477,6 +477,22 @@ TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
   EXPECT_EQ(r.status, 255);
 }
 
+TEST(DosPrograms, CtrlCEntersTheProgramsHandlerLikeAnInterrupt) {
+  NEED_PROGRAMS();
+  DosMachine m({"BREAK.COM"});
+  // However the program waits, the Ctrl-C reaches its INT 23h handler, with
+  // interrupts off as a real interrupt entry leaves them; a program that
+  // polls the status call gets the break, not a key 03h.
+  struct Case {
+    const char* how;
+  } cases[] = {{"S"}, {"B"}, {"1"}, {"8"}, {"A"}};
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("BREAK ") + c.how, "\x03");
+    EXPECT_EQ(r.out, "^C\r\nbreak if=0\r\n") << c.how;
+    EXPECT_EQ(r.status, 2) << c.how;
+  }
+}
+
 // An MZ header for an image of IMAGE bytes that asks for MIN paragraphs
 // more; the image ends with exit code 4.
 std::string mz_program(std::size_t image, std::uint16_t min) {
