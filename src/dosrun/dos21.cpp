@@ -98,8 +98,9 @@ std::string device_word(const std::string& path) {
 bool device_of(const std::string& path, OpenFile::Kind& kind) {
   std::string w = device_word(path);
   if (w == "CON") kind = OpenFile::Kind::kConsole;
-  else if (w == "NUL" || w == "AUX" || w == "COM1" || w == "COM2" || w == "COM3" || w == "COM4" || w == "CLOCK$")
+  else if (w == "NUL" || w == "AUX" || w == "COM1" || w == "COM2" || w == "COM3" || w == "COM4")
     kind = OpenFile::Kind::kNul;
+  else if (w == "CLOCK$") kind = OpenFile::Kind::kClock;
   else if (w == "PRN" || w == "LPT1" || w == "LPT2" || w == "LPT3") kind = OpenFile::Kind::kPrinter;
   else return false;
   return true;
@@ -187,17 +188,37 @@ void open_path(Machine& m, Regs& r, const std::string& path, std::uint8_t mode, 
     r.fail(errno_error());
     return;
   }
-  if (how != 0 && (attr & dos::kAttrReadOnly)) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0) ::fchmod(fd, st.st_mode & ~0222);
-  }
+  struct stat st;
+  bool examined = ::fstat(fd, &st) == 0;
+  if (how != 0 && (attr & dos::kAttrReadOnly) && examined) ::fchmod(fd, st.st_mode & ~0222);
   auto f = std::make_unique<OpenFile>();
+  f->listed_size = examined ? static_cast<unsigned long long>(st.st_size) : 0;
   f->kind = OpenFile::Kind::kFile;
   f->fd = fd;
   f->mode = how == 0 ? mode : 2;
   f->drive = static_cast<std::uint8_t>(rp.drive - 1);
   f->dos_name = rp.dos;
   give_handle(m, r, std::move(f));
+}
+
+// A read of the clock device: DOS's record of six bytes (days since 1980,
+// minutes, hours, hundredths, seconds), as much of it as N asks for.
+std::size_t clock_record(char* out, std::size_t n) {
+  dos::DateTime t = dos::now();
+  std::tm day{};
+  day.tm_year = t.year - 1900;
+  day.tm_mon = t.month - 1;
+  day.tm_mday = t.day;
+  std::tm epoch{};
+  epoch.tm_year = 80;
+  epoch.tm_mday = 1;
+  long long days = (static_cast<long long>(timegm(&day)) - timegm(&epoch)) / 86400;
+  const unsigned char rec[6] = {static_cast<unsigned char>(days & 0xFF), static_cast<unsigned char>((days >> 8) & 0xFF),
+                                static_cast<unsigned char>(t.minute), static_cast<unsigned char>(t.hour), 0,
+                                static_cast<unsigned char>(t.second)};
+  std::size_t k = std::min<std::size_t>(n, sizeof rec);
+  std::memcpy(out, rec, k);
+  return k;
 }
 
 void read_handle(Machine& m, Regs& r) {
@@ -229,11 +250,15 @@ void read_handle(Machine& m, Regs& r) {
     case OpenFile::Kind::kNul:
     case OpenFile::Kind::kPrinter:
       break;
+    case OpenFile::Kind::kClock:
+      got = clock_record(buf.data(), n);
+      break;
     case OpenFile::Kind::kFile: {
       if ((f->mode & 7) == 1) {
         r.fail(dos::kErrAccessDenied);
         return;
       }
+      if (f->before_start) break;
       // One read: a file gives all there is, a pipe what it has.
       ssize_t k;
       do k = ::read(f->fd, buf.data(), n);
@@ -261,6 +286,7 @@ void write_handle(Machine& m, Regs& r) {
       console_out(m, data);
       break;
     case OpenFile::Kind::kNul:
+    case OpenFile::Kind::kClock:  // the machine's clock is not set by a program
       break;
     case OpenFile::Kind::kPrinter:
       if (!f->printer) f->printer = dos::File::open_printer();
@@ -269,6 +295,11 @@ void write_handle(Machine& m, Regs& r) {
     case OpenFile::Kind::kFile: {
       if ((f->mode & 7) == 0) {
         r.fail(dos::kErrAccessDenied);
+        return;
+      }
+      if (f->before_start) {  // nothing is written there
+        r.ax = 0;
+        r.ok();
         return;
       }
       if (data.empty()) {  // a write of 0 bytes sets the file's size
@@ -314,9 +345,24 @@ void seek_handle(Machine& m, Regs& r) {
   }
   std::int64_t off = static_cast<std::int32_t>((std::uint32_t(r.cx) << 16) | r.dx);
   if (r.al() == 0) off = static_cast<std::uint32_t>(off);
-  int whence = r.al() == 0 ? SEEK_SET : r.al() == 1 ? SEEK_CUR : SEEK_END;
-  off_t pos = ::lseek(f->fd, static_cast<off_t>(off), whence);
-  if (pos < 0) {
+  std::int64_t base = 0;
+  if (r.al() == 1) {
+    base = f->before_start ? f->position : ::lseek(f->fd, 0, SEEK_CUR);
+  } else if (r.al() == 2) {
+    struct stat st;
+    base = ::fstat(f->fd, &st) == 0 ? st.st_size : -1;
+  }
+  if (base < 0 && !f->before_start) {
+    r.fail(errno == ESPIPE ? kErrBadHandle : kErrFunction);
+    return;
+  }
+  std::int64_t pos = base + off;
+  f->before_start = pos < 0;
+  if (f->before_start) {
+    // DOS keeps such a pointer (as the 32 bits it answers with); only the
+    // reads and writes there come to nothing.
+    f->position = pos;
+  } else if (::lseek(f->fd, static_cast<off_t>(pos), SEEK_SET) < 0) {
     r.fail(errno == ESPIPE ? kErrBadHandle : kErrFunction);
     return;
   }
@@ -383,8 +429,7 @@ void ioctl(Machine& m, Regs& r) {
       r.ok();
       return;
     default:
-      // What a device without this control answers.
-      r.fail(kErrFunction);
+      unavailable(m, r, true);
       return;
   }
 }
@@ -424,6 +469,28 @@ void fill_dta(Machine& m, std::uint32_t id, const dos::FindData& d) {
   m.mem.put_asciiz(a + 0x1E, d.name.substr(0, 12));
 }
 
+// The canonical DOS path of the folder a search pattern looks in.
+std::string folder_of(const std::string& pattern) {
+  std::size_t sep = dos::sjis::last_separator(pattern);
+  std::string dir = sep == std::string::npos ? "" : pattern.substr(0, sep + 1);
+  if (sep == std::string::npos && pattern.size() >= 2 && pattern[1] == ':') dir = pattern.substr(0, 2);
+  std::string folder;
+  dos::true_name(dir.empty() ? "." : dir.back() == ':' ? dir + "." : dir, folder);
+  return folder;
+}
+
+// A file a program has open and wrote to shows the size its directory entry
+// has, that of its open or last commit, as on DOS.
+void as_listed(Machine& m, const std::string& folder, dos::FindData& d) {
+  if (d.attr & dos::kAttrDirectory) return;
+  std::string full = folder + (folder.size() > 3 ? "\\" : "") + d.name;
+  for (const auto& f : m.files)
+    if (f && f->kind == OpenFile::Kind::kFile && f->written && f->dos_name == full) {
+      d.size = f->listed_size;
+      return;
+    }
+}
+
 void find_first(Machine& m, Regs& r) {
   std::string pattern = path_at(m, ds_dx(r));
   auto attr = static_cast<std::uint8_t>(r.cx);
@@ -438,6 +505,8 @@ void find_first(Machine& m, Regs& r) {
     r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
     return;
   }
+  rec.folder = folder_of(pattern);
+  as_listed(m, rec.folder, d);
   std::uint32_t id = m.next_find++;
   if (m.finds.size() >= kMaxFinds) m.finds.erase(m.finds.begin());
   m.finds[id] = std::move(rec);
@@ -456,6 +525,7 @@ void find_next(Machine& m, Regs& r) {
     r.fail(dos::kErrNoMoreFiles);
     return;
   }
+  as_listed(m, it->second.folder, d);
   fill_dta(m, id, d);
   r.ax = 0;
   r.ok();
@@ -1274,13 +1344,13 @@ void int21_body(Machine& m, Regs& r) {
       open_path(m, r, path_at(m, ds_dx(r)), 2, 2, r.cx);
       return;
     case 0x60: {
-      dos::ResolvedPath rp;
-      int e = dos::resolve(path_at(m, Memory::lin(r.ds, r.si)), rp);
+      std::string name;
+      int e = dos::true_name(path_at(m, Memory::lin(r.ds, r.si)), name);
       if (e) {
         r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
         return;
       }
-      m.mem.put_asciiz(Memory::lin(r.es, r.di), rp.dos.substr(0, 127));
+      m.mem.put_asciiz(Memory::lin(r.es, r.di), name.substr(0, 127));
       r.ok();
       return;
     }
@@ -1316,7 +1386,11 @@ void int21_body(Machine& m, Regs& r) {
         r.fail(kErrBadHandle);
         return;
       }
-      if (f->kind == OpenFile::Kind::kFile) ::fsync(f->fd);
+      if (f->kind == OpenFile::Kind::kFile) {
+        ::fsync(f->fd);
+        struct stat st;
+        if (::fstat(f->fd, &st) == 0) f->listed_size = static_cast<unsigned long long>(st.st_size);
+      }
       r.ok();
       return;
     }

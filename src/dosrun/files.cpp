@@ -20,6 +20,8 @@ std::uint16_t OpenFile::device_info() const {
       return raw ? 0x80F3 : 0x80D3;  // a device; standard input and output; special; not at end
     case Kind::kNul:
       return 0x8084;
+    case Kind::kClock:
+      return 0x80C8;
     case Kind::kPrinter:
       return 0xA0C0;
     case Kind::kFile:
@@ -392,9 +394,21 @@ std::string buffered_input(Machine& m, std::size_t max, Regs& r) {
         if (++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
         break;
       }
-      if (c == '\r') continue;
-      if (c == '\n') break;
-      if (line.size() < max) line += static_cast<char>(c);
+      // As from the keyboard: the line is echoed and ends at CR; a LF
+      // starts a new line on the screen only, and the one after a CR is
+      // left for the next read.
+      if (c == '\r') {
+        write_stdout(m, "\r");
+        break;
+      }
+      if (c == '\n') {
+        write_stdout(m, "\r\n");
+        continue;
+      }
+      if (line.size() < max) {
+        line += static_cast<char>(c);
+        write_stdout(m, std::string_view(line).substr(line.size() - 1));
+      }
     }
     return line;
   }

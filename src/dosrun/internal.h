@@ -123,7 +123,7 @@ std::vector<Block> mcb_walk(const Memory& m);
 
 // ---------------------------------------------------------------- open files
 struct OpenFile {
-  enum class Kind { kConsole, kNul, kPrinter, kFile };
+  enum class Kind { kConsole, kNul, kPrinter, kClock, kFile };
   Kind kind = Kind::kFile;
   int fd = -1;                 // host descriptor (a file, or a redirection)
   int refs = 0;                // handles (in every PSP) that refer to it
@@ -131,6 +131,13 @@ struct OpenFile {
   std::uint8_t mode = 0;       // open mode (AL of 3Dh)
   bool written = false;
   bool raw = false;            // the console in raw mode (IOCTL 4401h, bit 5): no line editing
+  // A file pointer moved before the start of the file (DOS allows it; a
+  // read there gives nothing, a write writes nothing).
+  bool before_start = false;
+  std::int64_t position = 0;   // where, while before_start
+  // The size the file's directory entry shows: as of its open or its last
+  // commit, until it is closed.
+  unsigned long long listed_size = 0;
   std::string dos_name;
   std::unique_ptr<dos::File> printer;
   // Device information word (IOCTL 4400h).
@@ -139,6 +146,7 @@ struct OpenFile {
 
 struct FindRecord {
   dos::FindState state;
+  std::string folder;  // canonical DOS path of the folder searched
 };
 
 // A program that started a child by EXEC and waits for it.

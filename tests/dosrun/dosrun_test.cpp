@@ -362,7 +362,7 @@ TEST(DosPrograms, KeysAreReadThroughTheConsole) {
   // answer Ctrl-Z (or nothing), they never wait.
   r = m.line("KEYS");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, 6), "press:");
+  EXPECT_EQ(r.out, "press:[\x1a][\x1a][\x1a]\r\n");  // the BIOS's read too
 }
 
 TEST(DosPrograms, AConsoleInRawModeGivesKeysAsTheyCome) {
@@ -420,7 +420,7 @@ TEST(DosPrograms, ShiftJisTextReadsRightOnAUtf8Terminal) {
 
 TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
   NEED_PROGRAMS();
-  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM", "WRAP.COM"});
+  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM", "IOCTL4.COM", "WRAP.COM"});
   struct Case {
     const char* program;
     const char* out;
@@ -430,6 +430,7 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
       {"GRAPHIC", "GRAPHIC.COM: INT 10h video mode 13h (graphics) is not available\r\n"},
       {"BADOP", "before\r\nBADOP.COM: the instruction 0F 0B "},
       {"DISK", "DISK.COM: INT 13h is not available\r\n"},
+      {"IOCTL4", "before\r\nIOCTL4.COM: INT 21h AX=4404h is not available\r\n"},
       // After it saw memory wrap at 1 MB as an 8086's does.
       {"WRAP", "wraps\r\nWRAP.COM: a restart of the machine is not available\r\n"},
   };
@@ -491,6 +492,108 @@ TEST(DosPrograms, CtrlCEntersTheProgramsHandlerLikeAnInterrupt) {
     EXPECT_EQ(r.out, "^C\r\nbreak if=0\r\n") << c.how;
     EXPECT_EQ(r.status, 2) << c.how;
   }
+}
+
+TEST(DosPrograms, TrueNamesAreMadeFromTheText) {
+  NEED_PROGRAMS();
+  DosMachine m({"TRUENAME.COM"});
+  struct Case {
+    const char* name;
+    const char* out;
+    int status;
+  } cases[] = {
+      {"x.c", "C:\\WORK\\X.C\r\n", 0},
+      {"NOWHERE\\X.C", "C:\\WORK\\NOWHERE\\X.C\r\n", 0},  // the folder need not exist
+      {"..\\NO\\..\\a.txt", "C:\\A.TXT\r\n", 0},
+      {"D:\\NO\\SUCH\\longname.text", "D:\\NO\\SUCH\\LONGNAME.TEX\r\n", 0},
+      {"\\..", "3\r\n", 1},
+      {"Q:\\X", "3\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("TRUENAME ") + c.name);
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+  }
+}
+
+TEST(DosPrograms, AFilePointerMayGoBeforeTheStart) {
+  NEED_PROGRAMS();
+  DosMachine m({"SEEKNEG.COM"});
+  Result r = m.line("SEEKNEG");
+  // From 6 back by 10 (-4): nothing read there; on by 6 to 2 ("c"); from the
+  // end back by 7 (-1), on by 1 to the start ("a").
+  EXPECT_EQ(r.out, "65535 65532\r\n0 -\r\n0 2\r\n1 c\r\n65535 65535\r\n0 0\r\n1 a\r\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(m.get("C/WORK/NEG.TXT"), "abcdef");
+}
+
+TEST(DosPrograms, BufferedInputAtTheBoundsOfItsBuffer) {
+  NEED_PROGRAMS();
+  DosMachine m({"LINEIN.COM"});
+  // A buffer of 5: 4 bytes and the CR. RES.TXT holds each line's count and
+  // bytes, then the byte a read by handle finds after them ("-": none).
+  struct Case {
+    const char* keys;
+    const char* res;
+    const char* out;
+  } cases[] = {
+      {"abc\rabcd\r", "3:abc\r|4:abcd\r|-", "abc\r\nabcd\r\n"},  // one below, at
+      {"abcde\rx\r", "4:abcd\r|1:x\r|-", "abcd\r\nx\r\n"},       // one above: the fifth is refused
+  };
+  for (const auto& c : cases) {
+    Result r = m.line("LINEIN", c.keys);
+    EXPECT_EQ(m.get("C/WORK/RES.TXT"), c.res) << c.keys;
+    EXPECT_EQ(r.out, c.out) << c.keys;
+  }
+}
+
+TEST(DosPrograms, BufferedInputFromAFileEchoesAndLeavesTheLineFeed) {
+  NEED_PROGRAMS();
+  DosMachine m({"LINEIN.COM"});
+  m.put("C/WORK/IN.TXT", "ab\r\ncdefgh\r\nxy\r\n");
+  EXPECT_EQ(m.line("LINEIN < IN.TXT > OUT.TXT").status, 0);
+  // The LF after the first CR starts the second line on the screen only; the
+  // one after the second is what the read by handle gets.
+  EXPECT_EQ(m.get("C/WORK/RES.TXT"), "2:ab\r|4:cdef\r|\n");
+  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), "ab\r\r\ncdef\r");
+}
+
+TEST(DosPrograms, AReadOfTheConsoleTakesALineOf127Bytes) {
+  NEED_PROGRAMS();
+  DosMachine m({"CONREAD.COM"});
+  struct Case {
+    std::size_t typed;
+    const char* out;
+  } cases[] = {
+      {126, "got 128\r\n"},  // one below: the line, CR and LF
+      {127, "got 129\r\n"},  // at
+      {128, "got 129\r\n"},  // one above: the last byte is refused
+  };
+  for (const auto& c : cases) {
+    Result r = m.line("CONREAD", std::string(c.typed, 'x') + "\r");
+    std::string out = r.out.substr(r.out.find("got"));
+    EXPECT_EQ(out, c.out) << c.typed;
+  }
+}
+
+TEST(DosPrograms, FindFirstShowsTheSizeOfTheLastCloseWhileAFileIsWritten) {
+  NEED_PROGRAMS();
+  DosMachine m({"GROW.COM"});
+  Result r = m.line("GROW");
+  // Created and written: 0; closed: 10; reopened and written: still 10;
+  // committed: 20; written again: 20; closed: 30.
+  EXPECT_EQ(r.out, "0 10 10 20 20 30 \r\n");
+  EXPECT_EQ(m.get("C/WORK/GROW.TXT").size(), 30u);
+}
+
+TEST(DosPrograms, TheClockDeviceReadsAsDosKeepsTheTime) {
+  NEED_PROGRAMS();
+  DosMachine m({"CLOCKDEV.COM"});
+  std::ofstream(m.host("machine.cfg"), std::ios::app) << "clock=2024-02-29 13:45:30\n";
+  Result r = m.line("CLOCKDEV");
+  // 16130 days after 1 January 1980; a longer read still gets one record.
+  EXPECT_EQ(r.out, "16130 13 45 30 0 6\r\n");
+  EXPECT_EQ(r.status, 0);
 }
 
 // An MZ header for an image of IMAGE bytes that asks for MIN paragraphs
