@@ -16,6 +16,7 @@
 #include "dosrun/internal.h"
 #include "machine/sjis.h"
 #include "machine/console_io.h"
+#include "machine/devices.h"
 
 namespace dosrun::detail {
 
@@ -75,35 +76,16 @@ void unavailable(Machine& m, const Regs& r, bool with_al) {
 
 // ---------------------------------------------------------------- devices
 
-// The name part of a DOS path, without its extension, upper case.
-std::string device_word(const std::string& path) {
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    auto c = static_cast<unsigned char>(path[i]);
-    if (dos::sjis::is_lead(c) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
-    if (c == '\\' || c == '/' || c == ':') start = i + 1;
-  }
-  std::string w = path.substr(start);
-  std::size_t dot = w.find('.');
-  if (dot != std::string::npos) w.erase(dot);
-  while (!w.empty() && w.back() == ' ') w.pop_back();
-  for (char& c : w)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return w;
-}
-
 bool device_of(const std::string& path, OpenFile::Kind& kind) {
-  std::string w = device_word(path);
-  if (w == "CON") kind = OpenFile::Kind::kConsole;
-  else if (w == "NUL" || w == "AUX" || w == "COM1" || w == "COM2" || w == "COM3" || w == "COM4")
-    kind = OpenFile::Kind::kNul;
-  else if (w == "CLOCK$") kind = OpenFile::Kind::kClock;
-  else if (w == "PRN" || w == "LPT1" || w == "LPT2" || w == "LPT3") kind = OpenFile::Kind::kPrinter;
-  else return false;
-  return true;
+  switch (dos::device_named(path)) {
+    case dos::Device::kCon: kind = OpenFile::Kind::kConsole; return true;
+    case dos::Device::kNul:
+    case dos::Device::kAux: kind = OpenFile::Kind::kNul; return true;
+    case dos::Device::kPrn: kind = OpenFile::Kind::kPrinter; return true;
+    case dos::Device::kClock: kind = OpenFile::Kind::kClock; return true;
+    case dos::Device::kNone: break;
+  }
+  return false;
 }
 
 // ------------------------------------------------------------ file helpers
@@ -148,7 +130,7 @@ void open_path(Machine& m, Regs& r, const std::string& path, std::uint8_t mode, 
     auto f = std::make_unique<OpenFile>();
     f->kind = kind;
     f->mode = mode;
-    f->dos_name = device_word(path);
+    f->dos_name = dos::device_word(path);
     give_handle(m, r, std::move(f));
     return;
   }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "machine/devices.h"
 #include "machine/file_impl.h"
 #include "machine/internal.h"
 
@@ -38,18 +39,6 @@ struct IgnorePipe {
   }
 };
 
-enum class Device { kNone, kNul, kPrn };
-
-// The device a canonical DOS path names by its last component.
-Device device_of(const std::string& dos) {
-  std::size_t sep = detail::last_separator(dos);
-  std::string name = dos.substr(sep == std::string::npos ? 0 : sep + 1);
-  name = name.substr(0, name.find('.'));
-  if (name == "NUL") return Device::kNul;
-  if (name == "PRN" || name == "LPT1") return Device::kPrn;
-  return Device::kNone;
-}
-
 }  // namespace
 
 std::unique_ptr<File> File::Impl::make(FILE* fp, bool text, pid_t child) {
@@ -72,8 +61,17 @@ std::unique_ptr<File> File::open(const std::string& dos_path, const char* mode) 
   int rc = resolve(dos_path, r);
   if (rc != kOk) { errno = ENOENT; return nullptr; }
   // DOS devices are found in every directory, whatever the extension.
-  switch (device_of(r.dos)) {
-    case Device::kNul: {
+  switch (device_named(r.dos)) {
+    case Device::kCon: {
+      // The program's own standard input or output.
+      int fd = ::dup(kind == 'r' && !plus ? 0 : 1);
+      FILE* fp = fd < 0 ? nullptr : ::fdopen(fd, kind == 'r' && !plus ? "rb" : "wb");
+      if (!fp && fd >= 0) ::close(fd);
+      return fp ? Impl::make(fp, !binary) : nullptr;
+    }
+    case Device::kNul:
+    case Device::kAux:    // no serial port here
+    case Device::kClock: {  // the clock's record is for DOS programs
       FILE* fp = std::fopen("/dev/null", kind == 'r' && !plus ? "rb" : "r+b");
       return fp ? Impl::make(fp, false) : nullptr;
     }

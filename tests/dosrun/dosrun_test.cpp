@@ -690,6 +690,35 @@ INSTANTIATE_TEST_SUITE_P(
         LongRun{"CrcOfAMegabyteInC", "CRC32.COM", "CRC32 DATA.BIN", true, true, nullptr}),
     long_run_name);
 
+TEST(DosPrograms, DeviceNamesAreTheSameForTheCommandProcessorAndADosProgram) {
+  NEED_PROGRAMS();
+  DosMachine m({"MKFILE.COM"});
+  std::ofstream(m.host("machine.cfg"), std::ios::app) << "printer=file:PRINTED.TXT\n";
+  struct Case {
+    const char* name;  // as written, and the host file a non-device becomes
+    bool file;
+    bool printed;
+  } cases[] = {
+      {"AUX", false, false},     {"COM1", false, false}, {"COM4", false, false},
+      {"COM5", true, false},     // one past the serial ports
+      {"LPT2", false, true},     {"LPT3", false, true},
+      {"LPT4", true, false},     // one past the printers
+      {"AUX.TXT", false, false}, // any extension
+      {"CLOCK$", false, false},  {"NUL", false, false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& line : {std::string("ECHO x> ") + c.name, std::string("MKFILE ") + c.name}) {
+      auto printed_size = [&] { return m.has("PRINTED.TXT") ? m.get("PRINTED.TXT").size() : 0; };
+      std::size_t printed = printed_size();
+      Result r = m.line(line);
+      EXPECT_EQ(r.status, 0) << line << ": " << r.out;
+      EXPECT_EQ(m.has(std::string("C/WORK/") + c.name), c.file) << line;
+      EXPECT_EQ(printed_size() > printed, c.printed) << line;
+      fs::remove(m.host(std::string("C/WORK/") + c.name));
+    }
+  }
+}
+
 // An MZ header for an image of IMAGE bytes that asks for MIN paragraphs
 // more; the image ends with exit code 4.
 std::string mz_program(std::size_t image, std::uint16_t min) {
