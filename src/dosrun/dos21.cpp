@@ -17,6 +17,7 @@
 #include "machine/sjis.h"
 #include "machine/console_io.h"
 #include "machine/devices.h"
+#include "machine/dos_files.h"
 
 namespace dosrun::detail {
 
@@ -113,73 +114,27 @@ void give_handle(Machine& m, Regs& r, std::unique_ptr<OpenFile> f) {
   r.ok();
 }
 
-std::uint16_t errno_error() {
-  switch (errno) {
-    case ENOENT: return dos::kErrFileNotFound;
-    case ENOTDIR: return dos::kErrPathNotFound;
-    case EMFILE: case ENFILE: return kErrTooManyFiles;
-    case EEXIST: return kErrFileExists;
-    default: return dos::kErrAccessDenied;
+// Opens (or creates) PATH: a device, or a file of the machine.
+void open_path(Machine& m, Regs& r, const std::string& path, std::uint8_t mode, dos::Create how,
+               std::uint16_t attr) {
+  dos::OpenedFile opened;
+  if (int e = dos::open_file(path, how, mode, static_cast<std::uint8_t>(attr), opened)) {
+    r.fail(static_cast<std::uint16_t>(e));
+    return;
   }
-}
-
-// Opens (or creates) PATH; HOW: 0 open, 1 create or truncate, 2 create new.
-void open_path(Machine& m, Regs& r, const std::string& path, std::uint8_t mode, int how, std::uint16_t attr) {
+  auto f = std::make_unique<OpenFile>();
+  f->mode = how == dos::Create::kExisting ? mode : 2;
   OpenFile::Kind kind;
   if (device_of(path, kind)) {
-    auto f = std::make_unique<OpenFile>();
     f->kind = kind;
-    f->mode = mode;
     f->dos_name = dos::device_word(path);
-    give_handle(m, r, std::move(f));
-    return;
-  }
-  dos::ResolvedPath rp;
-  int e = dos::resolve(path, rp);
-  if (e != 0) {
-    r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
-    return;
-  }
-  if (rp.exists && rp.is_dir) {
-    r.fail(dos::kErrAccessDenied);
-    return;
-  }
-  int flags = O_CLOEXEC;
-  if (how == 0) {
-    if (!rp.exists) {
-      r.fail(dos::kErrFileNotFound);
-      return;
-    }
-    switch (mode & 7) {
-      case 0: flags |= O_RDONLY; break;
-      case 1: flags |= O_WRONLY; break;
-      case 2: flags |= O_RDWR; break;
-      default:
-        r.fail(kErrBadAccess);
-        return;
-    }
   } else {
-    if (rp.exists && how == 2) {
-      r.fail(kErrFileExists);
-      return;
-    }
-    flags |= O_RDWR | O_CREAT | O_TRUNC | (how == 2 ? O_EXCL : 0);
+    f->kind = OpenFile::Kind::kFile;
+    f->fd = opened.fd;
+    f->listed_size = opened.size;
+    f->drive = static_cast<std::uint8_t>(opened.path.drive - 1);
+    f->dos_name = opened.path.dos;
   }
-  int fd = ::open(rp.host.c_str(), flags, 0666);
-  if (fd < 0) {
-    r.fail(errno_error());
-    return;
-  }
-  struct stat st;
-  bool examined = ::fstat(fd, &st) == 0;
-  if (how != 0 && (attr & dos::kAttrReadOnly) && examined) ::fchmod(fd, st.st_mode & ~0222);
-  auto f = std::make_unique<OpenFile>();
-  f->listed_size = examined ? static_cast<unsigned long long>(st.st_size) : 0;
-  f->kind = OpenFile::Kind::kFile;
-  f->fd = fd;
-  f->mode = how == 0 ? mode : 2;
-  f->drive = static_cast<std::uint8_t>(rp.drive - 1);
-  f->dos_name = rp.dos;
   give_handle(m, r, std::move(f));
 }
 
@@ -484,7 +439,7 @@ void find_first(Machine& m, Regs& r) {
   dos::FindData d;
   int e = dos::find_first(pattern, attr, rec.state, d);
   if (e != 0) {
-    r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
+    r.fail(static_cast<std::uint16_t>(dos::path_error(e)));
     return;
   }
   rec.folder = folder_of(pattern);
@@ -520,7 +475,7 @@ void attributes(Machine& m, Regs& r) {
   dos::ResolvedPath rp;
   int e = dos::resolve(path, rp);
   if (e != 0) {
-    r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
+    r.fail(static_cast<std::uint16_t>(dos::path_error(e)));
     return;
   }
   if (!rp.exists) {
@@ -837,7 +792,7 @@ void temp_file(Machine& m, Regs& r) {
       return;
     }
     if (rp.exists) continue;
-    open_path(m, r, path, 2, 2, r.cx);
+    open_path(m, r, path, 2, dos::Create::kNew, r.cx);
     if (!(r.flags & kCarry)) m.mem.put_asciiz(a, path);
     if ((r.flags & kCarry) && r.ax == kErrFileExists) continue;
     return;
@@ -859,7 +814,7 @@ void extended_open(Machine& m, Regs& r) {
       return;
     }
     bool replace = (action & 0x0F) == 2;
-    open_path(m, r, path, mode, replace ? 1 : 0, attr);
+    open_path(m, r, path, mode, replace ? dos::Create::kAlways : dos::Create::kExisting, attr);
     if (!(r.flags & kCarry)) r.cx = replace ? 3 : 1;
     return;
   }
@@ -867,7 +822,7 @@ void extended_open(Machine& m, Regs& r) {
     r.fail(dos::kErrFileNotFound);
     return;
   }
-  open_path(m, r, path, mode, 1, attr);
+  open_path(m, r, path, mode, dos::Create::kAlways, attr);
   if (!(r.flags & kCarry)) r.cx = 2;
 }
 
@@ -1158,16 +1113,16 @@ void int21_body(Machine& m, Regs& r) {
       int e = r.ah() == 0x39 ? dos::make_directory(path)
               : r.ah() == 0x3A ? dos::remove_directory(path)
                                : dos::change_directory(path);
-      if (e == dos::kErrInvalidDrive && r.ah() == 0x3B) e = dos::kErrPathNotFound;
+      if (r.ah() == 0x3B) e = dos::path_error(e);
       if (e) r.fail(static_cast<std::uint16_t>(e));
       else r.ok();
       return;
     }
     case 0x3C:
-      open_path(m, r, path_at(m, ds_dx(r)), 2, 1, r.cx);
+      open_path(m, r, path_at(m, ds_dx(r)), 2, dos::Create::kAlways, r.cx);
       return;
     case 0x3D:
-      open_path(m, r, path_at(m, ds_dx(r)), r.al(), 0, 0);
+      open_path(m, r, path_at(m, ds_dx(r)), r.al(), dos::Create::kExisting, 0);
       return;
     case 0x3E:
       if (!file_of_handle(m, r.bx)) {
@@ -1185,7 +1140,7 @@ void int21_body(Machine& m, Regs& r) {
       return;
     case 0x41: {
       int e = dos::delete_file(path_at(m, ds_dx(r)));
-      if (e) r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
+      if (e) r.fail(static_cast<std::uint16_t>(dos::path_error(e)));
       else r.ok();
       return;
     }
@@ -1323,13 +1278,13 @@ void int21_body(Machine& m, Regs& r) {
       temp_file(m, r);
       return;
     case 0x5B:
-      open_path(m, r, path_at(m, ds_dx(r)), 2, 2, r.cx);
+      open_path(m, r, path_at(m, ds_dx(r)), 2, dos::Create::kNew, r.cx);
       return;
     case 0x60: {
       std::string name;
       int e = dos::true_name(path_at(m, Memory::lin(r.ds, r.si)), name);
       if (e) {
-        r.fail(static_cast<std::uint16_t>(e == dos::kErrInvalidDrive ? dos::kErrPathNotFound : e));
+        r.fail(static_cast<std::uint16_t>(dos::path_error(e)));
         return;
       }
       m.mem.put_asciiz(Memory::lin(r.es, r.di), name.substr(0, 127));

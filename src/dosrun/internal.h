@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dosrun/dosrun.h"
+#include "machine/dos_files.h"
 #include "machine/machine.h"
 
 namespace dosrun::detail {
@@ -41,20 +42,20 @@ constexpr std::uint32_t kTrap = 0x0100;
 constexpr std::uint32_t kInterrupt = 0x0200;
 
 // DOS error codes beyond those of the machine library.
+using dos::kErrBadAccess;
+using dos::kErrFileExists;
+using dos::kErrTooManyFiles;
 enum : std::uint16_t {
   kErrFunction = 1,
-  kErrTooManyFiles = 4,
   kErrBadHandle = 6,
   kErrArenaTrashed = 7,
   kErrNoMemory = 8,
   kErrBadBlock = 9,
   kErrBadEnvironment = 10,
   kErrBadFormat = 11,
-  kErrBadAccess = 12,
   kErrBadData = 13,
   kErrCurrentDir = 16,
   kErrNotSameDevice = 17,
-  kErrFileExists = 80,
 };
 
 struct Regs {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/devices.h"
+#include "machine/dos_files.h"
 #include "machine/file_impl.h"
 #include "machine/internal.h"
 
@@ -245,8 +246,7 @@ bool File::error() const { return impl_->failed || (impl_->fp && std::ferror(imp
 int delete_file(const std::string& dos_path) {
   ResolvedPath r;
   int rc = resolve(dos_path, r);
-  if (rc == kErrInvalidDrive) return kErrPathNotFound;
-  if (rc != kOk) return rc;
+  if (rc != kOk) return path_error(rc);
   if (!r.exists) return kErrFileNotFound;
   if (r.is_dir) return kErrAccessDenied;
   // DOS refuses to delete a read-only file.
@@ -257,10 +257,10 @@ int delete_file(const std::string& dos_path) {
 int rename_file(const std::string& from, const std::string& to) {
   ResolvedPath a, b;
   int rc = resolve(from, a);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (!a.exists) return kErrFileNotFound;
   rc = resolve(to, b);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (a.drive != b.drive) return 17;  // DOS: not the same device
   if (b.exists) return kErrAccessDenied;
   return std::rename(a.host.c_str(), b.host.c_str()) == 0 ? kOk : kErrAccessDenied;
@@ -269,7 +269,7 @@ int rename_file(const std::string& from, const std::string& to) {
 int make_directory(const std::string& dos_path) {
   ResolvedPath r;
   int rc = resolve(dos_path, r);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (r.exists) return kErrAccessDenied;
   return mkdir(r.host.c_str(), 0777) == 0 ? kOk : kErrAccessDenied;
 }
@@ -277,7 +277,7 @@ int make_directory(const std::string& dos_path) {
 int remove_directory(const std::string& dos_path) {
   ResolvedPath r;
   int rc = resolve(dos_path, r);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (!r.exists || !r.is_dir) return kErrPathNotFound;
   if (r.dos.size() == 3) return kErrAccessDenied;  // a root
   // The current directory of its drive cannot be removed.
