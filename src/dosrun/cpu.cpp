@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "dosrun/cpu_library.h"
 #include "dosrun/internal.h"
 #include "machine/console_io.h"
 
@@ -36,6 +37,9 @@ const char* how_to_enable() { return ""; }
 namespace detail {
 
 namespace {
+
+// Opened by run_program before anything else here is called.
+const CpuLibrary* lib = nullptr;
 
 constexpr long kSliceMillis = 50;
 // Where the CPU starts after a reset (FFFF:0000): a program that jumps there
@@ -57,7 +61,7 @@ std::uint16_t* reg_field(Regs& r, int i) {
 void read_regs(uc_engine* uc, Regs& r) {
   for (int i = 0; i < kRegCount; ++i) {
     std::uint64_t v = 0;
-    uc_reg_read(uc, kRegIds[i], &v);
+    lib->uc_reg_read(uc, kRegIds[i], &v);
     if (std::uint16_t* f = reg_field(r, i)) *f = static_cast<std::uint16_t>(v);
     else r.flags = static_cast<std::uint32_t>(v);
   }
@@ -71,10 +75,10 @@ void write_regs(uc_engine* uc, const Regs& now, const Regs& before) {
     if (fa) {
       if (*fa == *fb) continue;
       std::uint64_t v = *fa;
-      uc_reg_write(uc, kRegIds[i], &v);
+      lib->uc_reg_write(uc, kRegIds[i], &v);
     } else if (a.flags != b.flags) {
       std::uint64_t v = a.flags;
-      uc_reg_write(uc, kRegIds[i], &v);
+      lib->uc_reg_write(uc, kRegIds[i], &v);
     }
   }
 }
@@ -86,7 +90,7 @@ struct Cpu {
   // Set by the slice clock, taken by the CPU at the next block it starts.
   std::atomic<bool> slice_over{false};
   ~Cpu() {
-    if (uc) uc_close(uc);
+    if (uc) lib->uc_close(uc);
     std::free(memory);
   }
 };
@@ -157,7 +161,7 @@ void on_interrupt(uc_engine* uc, std::uint32_t intno, void* user) {
     end_stopped_child(m, r);
   }
   write_regs(uc, r, before);
-  if (m.finished || r.cs != before.cs || r.ip != before.ip) uc_emu_stop(uc);
+  if (m.finished || r.cs != before.cs || r.ip != before.ip) lib->uc_emu_stop(uc);
 }
 
 // A program that chained to a vector it saved reaches the stub itself: the
@@ -171,7 +175,7 @@ void serve_stub(uc_engine* uc, Cpu& c, std::uint8_t n) {
   serve(m, n, r);
   end_stopped_child(m, r);
   if (m.finished) {
-    uc_emu_stop(uc);
+    lib->uc_emu_stop(uc);
     return;
   }
   if (r.cs == kBiosSeg && r.ip == at_ip) {
@@ -184,7 +188,7 @@ void serve_stub(uc_engine* uc, Cpu& c, std::uint8_t n) {
   }
   // The service moved on to other code (EXEC, the end of a program).
   write_regs(uc, r, before);
-  uc_emu_stop(uc);
+  lib->uc_emu_stop(uc);
 }
 
 // Called before every translated block runs, with the CPU's state exact at
@@ -203,7 +207,7 @@ void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
     serve_stub(uc, c, static_cast<std::uint8_t>(stub));
     return;
   }
-  if (c.slice_over.load(std::memory_order_relaxed) && c.slice_over.exchange(false)) uc_emu_stop(uc);
+  if (c.slice_over.load(std::memory_order_relaxed) && c.slice_over.exchange(false)) lib->uc_emu_stop(uc);
 }
 
 bool on_unmapped(uc_engine* uc, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
@@ -414,27 +418,37 @@ int run_program(const Launch& launch) {
     }
   } restore_console;
 
-  if (uc_open(UC_ARCH_X86, UC_MODE_16, &cpu.uc) != UC_ERR_OK) {
+  std::string why;
+  lib = cpu_library(why);
+  if (!lib) {
+    m.stop("the CPU library could not be loaded (" + why + ")");
+    return m.exit_code;
+  }
+  if (lib->uc_open(UC_ARCH_X86, UC_MODE_16, &cpu.uc) != UC_ERR_OK) {
     m.stop("the CPU could not be started");
     return m.exit_code;
   }
   uc_engine* uc = cpu.uc;
-  uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
-  uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
-  uc_mem_map_ptr(uc, kMemBytes, kWrapBytes, UC_PROT_ALL, cpu.memory);
+  lib->uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
+  lib->uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
+  lib->uc_mem_map_ptr(uc, kMemBytes, kWrapBytes, UC_PROT_ALL, cpu.memory);
   uc_hook h;
-  uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(on_block), &cpu, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(on_unmapped), &cpu, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
-  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &cpu, 1, 0, UC_X86_INS_OUT);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(on_block), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(on_unmapped), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &cpu, 1, 0, UC_X86_INS_OUT);
 
   init_machine(m);
   m.code_changed = [uc](std::uint32_t begin, std::uint32_t end) {
     end = std::min(end, kMemBytes);
-    if (end > begin) uc_ctl_remove_cache(uc, begin, end);
-    if (begin < kWrapBytes) uc_ctl_remove_cache(uc, kMemBytes + begin, kMemBytes + std::min(end, kWrapBytes));
+    // The library takes the two addresses as 64-bit numbers.
+    auto remove = [uc](std::uint64_t from, std::uint64_t to) {
+      lib->uc_ctl(uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), from, to);
+    };
+    if (end > begin) remove(begin, end);
+    if (begin < kWrapBytes) remove(kMemBytes + begin, kMemBytes + std::min(end, kWrapBytes));
   };
   dos::DateTime t = dos::now();
   m.start_ticks = static_cast<std::uint32_t>((t.hour * 3600 + t.minute * 60 + t.second) * 18.2065);
@@ -487,7 +501,7 @@ int run_program(const Launch& launch) {
       write_regs(uc, r, before);
       continue;
     }
-    uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
+    uc_err e = lib->uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
     if (m.finished) break;
     if (m.child_stopped) {  // a fault of a child: its parent goes on
       read_regs(uc, r);
@@ -498,7 +512,7 @@ int run_program(const Launch& launch) {
     }
     if (e != UC_ERR_OK) {
       read_regs(uc, r);
-      m.stop(std::string("the CPU stopped (") + uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));
+      m.stop(std::string("the CPU stopped (") + lib->uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));
       break;
     }
     idle_after_hlt(m, uc);
