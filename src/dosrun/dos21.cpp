@@ -18,6 +18,7 @@
 #include "machine/console_io.h"
 #include "machine/devices.h"
 #include "machine/dos_files.h"
+#include "machine/programs.h"
 
 namespace dosrun::detail {
 
@@ -650,16 +651,6 @@ void extended_country(Machine& m, Regs& r) {
 
 // ----------------------------------------------------------------- EXEC
 
-bool host_program(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  unsigned char head[4] = {};
-  ssize_t n = ::read(fd, head, sizeof head);
-  ::close(fd);
-  if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return true;
-  return n >= 2 && head[0] == '#' && head[1] == '!';
-}
-
 void exec(Machine& m, Regs& r) {
   if (r.al() != 0 && r.al() != 3) {
     unavailable(m, r, true);
@@ -688,8 +679,11 @@ void exec(Machine& m, Regs& r) {
   std::size_t len = std::min<std::size_t>(m.mem.b(tail_at), 126);
   std::string tail(len, '\0');
   m.mem.get(tail_at + 1, tail.data(), len);
-  if (host_program(rp.host)) {
-    int rc = exec_host(m, rp.host, rp.dos, tail);
+  // A tool of the package gives way to its stand-in here as on the command
+  // line (tools=standins), and a host program runs through the machine.
+  std::string standin = dos::standin_for(rp.dos);
+  if (!standin.empty() || dos::program_kind(rp.host) == dos::ProgramKind::kHost) {
+    int rc = exec_host(m, standin.empty() ? rp.host : standin, rp.dos, tail);
     if (rc < 0) {
       r.fail(dos::kErrFileNotFound);
       return;

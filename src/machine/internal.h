@@ -30,6 +30,11 @@ Settings read_settings(const std::string& dir);
 // Fills machine().env from the settings and what a parent passed down.
 void load_environment();
 
+// The ELF note every program linked with this library carries, by which
+// the command processor knows a program built on the machine (programs.h).
+inline constexpr char kMachineNoteName[] = "VORN";
+inline constexpr unsigned kMachineNoteType = 0x4D41;  // "AM": a program of the machine
+
 // Host variable that carries the DOS environment to child processes.
 inline constexpr const char* kDosEnvVar = "VORN_DOSENV";
 inline constexpr const char* kMachineVar = "VORN_MACHINE";

@@ -294,6 +294,18 @@ TEST(DosPrograms, ExecOfAHostProgramGoesThroughTheMachine) {
   EXPECT_EQ(r.status, 5);
 }
 
+TEST(DosPrograms, ExecGivesAToolItsStandInAsTheCommandLineDoes) {
+  NEED_PROGRAMS();
+  DosMachine m({"PARENT.COM"}, {"CHILD.COM"});
+  std::ofstream(m.host("machine.cfg"), std::ios::app) << "tools=standins\n";
+  m.mkdir("standins");
+  m.put_script("standins/CHILD.COM", "echo \"stand-in:$*\"\nexit 7\n");
+  Result r = m.line("PARENT");
+  EXPECT_EQ(r.out, "stand-in:hello child\nchild exit=7\r\nstand-in:hello child\nchild exit=7\r\n");
+  EXPECT_EQ(r.status, 5);
+  EXPECT_FALSE(m.has("C/WORK/CHILD.TXT"));  // the DOS child never ran
+}
+
 TEST(DosPrograms, ExecOfTheCommandProcessorRunsALine) {
   NEED_PROGRAMS();
   DosMachine m({"SHELL.COM"});
