@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/convert.h"
 #include "machine/machine.h"
 #include "machine/sjis.h"
 
@@ -59,8 +60,8 @@ std::string truncate_83(std::string_view name);
 std::string printable(std::string_view text);
 
 // ---- host names (UTF-8) <-> DOS names (CP932); false when not convertible
-bool utf8_to_cp932(std::string_view in, std::string& out);
-bool cp932_to_utf8(std::string_view in, std::string& out);
+using dos::cp932_to_utf8;
+using dos::utf8_to_cp932;
 
 // ---- state file
 inline constexpr int kDriveCFallback = 3;  // C:, where a fresh or damaged state starts
