@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "dosrun/cpu_library.h"
 #include "dosrun/internal.h"
 #include "machine/console_io.h"
 
@@ -36,7 +38,10 @@ namespace detail {
 
 namespace {
 
-constexpr long kSliceNanos = 50 * 1000 * 1000;
+// Opened by run_program before anything else here is called.
+const CpuLibrary* lib = nullptr;
+
+constexpr long kSliceMillis = 50;
 // Where the CPU starts after a reset (FFFF:0000): a program that jumps there
 // asks for a restart, which ends it. Up to there the CPU runs until a
 // service or the slice's end stops it.
@@ -56,7 +61,7 @@ std::uint16_t* reg_field(Regs& r, int i) {
 void read_regs(uc_engine* uc, Regs& r) {
   for (int i = 0; i < kRegCount; ++i) {
     std::uint64_t v = 0;
-    uc_reg_read(uc, kRegIds[i], &v);
+    lib->uc_reg_read(uc, kRegIds[i], &v);
     if (std::uint16_t* f = reg_field(r, i)) *f = static_cast<std::uint16_t>(v);
     else r.flags = static_cast<std::uint32_t>(v);
   }
@@ -70,10 +75,10 @@ void write_regs(uc_engine* uc, const Regs& now, const Regs& before) {
     if (fa) {
       if (*fa == *fb) continue;
       std::uint64_t v = *fa;
-      uc_reg_write(uc, kRegIds[i], &v);
+      lib->uc_reg_write(uc, kRegIds[i], &v);
     } else if (a.flags != b.flags) {
       std::uint64_t v = a.flags;
-      uc_reg_write(uc, kRegIds[i], &v);
+      lib->uc_reg_write(uc, kRegIds[i], &v);
     }
   }
 }
@@ -82,8 +87,10 @@ struct Cpu {
   uc_engine* uc = nullptr;
   Machine* m = nullptr;
   std::uint8_t* memory = nullptr;
+  // Set by the slice clock, taken by the CPU at the next block it starts.
+  std::atomic<bool> slice_over{false};
   ~Cpu() {
-    if (uc) uc_close(uc);
+    if (uc) lib->uc_close(uc);
     std::free(memory);
   }
 };
@@ -170,15 +177,13 @@ void on_interrupt(uc_engine* uc, std::uint32_t intno, void* user) {
     end_stopped_child(m, r);
   }
   write_regs(uc, r, before);
-  if (m.finished || r.cs != before.cs || r.ip != before.ip) uc_emu_stop(uc);
+  if (m.finished || r.cs != before.cs || r.ip != before.ip) lib->uc_emu_stop(uc);
 }
 
 // A program that chained to a vector it saved reaches the stub itself: the
 // service runs, and the stub's IRET returns the service's flags.
-void on_stub(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
-  Cpu& c = *static_cast<Cpu*>(user);
+void serve_stub(uc_engine* uc, Cpu& c, std::uint8_t n) {
   Machine& m = *c.m;
-  auto n = static_cast<std::uint8_t>(address - Memory::lin(kBiosSeg, 0));
   Regs r;
   read_regs(uc, r);
   Regs before = r;
@@ -186,7 +191,7 @@ void on_stub(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
   serve(m, n, r);
   end_stopped_child(m, r);
   if (m.finished) {
-    uc_emu_stop(uc);
+    lib->uc_emu_stop(uc);
     return;
   }
   if (r.cs == kBiosSeg && r.ip == at_ip) {
@@ -199,7 +204,26 @@ void on_stub(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
   }
   // The service moved on to other code (EXEC, the end of a program).
   write_regs(uc, r, before);
-  uc_emu_stop(uc);
+  lib->uc_emu_stop(uc);
+}
+
+// Called before every translated block runs, with the CPU's state exact at
+// the block's first instruction: the only place the CPU is stopped for the
+// end of a slice. (A stop from another thread, or one that lands while an
+// instruction's hook runs, makes the library run some instructions a second
+// time after the resume: a long computation then goes wrong.) Each stub is a
+// block of its own, a lone IRET that is only ever reached by a far jump, call
+// or return, so the stubs need no hook on every instruction either.
+void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
+  Cpu& c = *static_cast<Cpu*>(user);
+  std::uint64_t stub = address - Memory::lin(kBiosSeg, 0);
+  if (stub < kStubCount) {
+    // A stop here would serve the call a second time when the CPU goes on
+    // at the stub: the slice ends at the next block instead.
+    serve_stub(uc, c, static_cast<std::uint8_t>(stub));
+    return;
+  }
+  if (c.slice_over.load(std::memory_order_relaxed) && c.slice_over.exchange(false)) lib->uc_emu_stop(uc);
 }
 
 bool on_unmapped(uc_engine* uc, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
@@ -239,11 +263,13 @@ std::uint32_t on_in(uc_engine*, std::uint32_t port, int, void*) {
 void on_out(uc_engine*, std::uint32_t, int, std::uint32_t, void*) {}
 
 // Ends each slice: a thread of our own that sleeps for the slice and then
-// stops the CPU. (Unicorn's own timeout wakes every 2 microseconds to look
-// at the clock, which would take a host core away from the program.)
+// raises the CPU's flag, which the CPU itself takes at its next block.
+// (Unicorn's own timeout wakes every 2 microseconds to look at the clock,
+// which would take a host core away from the program, and it stops the CPU
+// from its own thread, with the fault described at on_block.)
 class SliceClock {
  public:
-  explicit SliceClock(uc_engine* uc) : uc_(uc) {
+  SliceClock(std::atomic<bool>& over, long millis) : over_(over), millis_(millis) {
     pthread_condattr_t attr;
     pthread_condattr_init(&attr);
     pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
@@ -259,12 +285,6 @@ class SliceClock {
     if (started_) pthread_join(thread_, nullptr);
     pthread_cond_destroy(&cond_);
   }
-  // Around uc_emu_start: only a running CPU is stopped.
-  void running(bool on) {
-    pthread_mutex_lock(&mutex_);
-    running_ = on;
-    pthread_mutex_unlock(&mutex_);
-  }
   bool works() const { return started_; }
 
  private:
@@ -277,23 +297,35 @@ class SliceClock {
     while (!quit_) {
       struct timespec until;
       clock_gettime(CLOCK_MONOTONIC, &until);
-      until.tv_nsec += kSliceNanos;
-      if (until.tv_nsec >= 1000000000L) {
+      until.tv_nsec += millis_ * 1000000L;
+      while (until.tv_nsec >= 1000000000L) {
         until.tv_sec += 1;
         until.tv_nsec -= 1000000000L;
       }
       int rc = 0;
       while (!quit_ && rc == 0) rc = pthread_cond_timedwait(&cond_, &mutex_, &until);
-      if (!quit_ && running_) uc_emu_stop(uc_);
+      if (!quit_) over_.store(true, std::memory_order_relaxed);
     }
     pthread_mutex_unlock(&mutex_);
   }
-  uc_engine* uc_;
+  std::atomic<bool>& over_;
+  long millis_;
   pthread_t thread_{};
   pthread_mutex_t mutex_ = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t cond_;
-  bool quit_ = false, running_ = false, started_ = false;
+  bool quit_ = false, started_ = false;
 };
+
+// The slice's length: VORN_DOS_SLICE_MS (1 to 1000) where it is set, so that
+// a test can make a short program cross thousands of slices.
+long slice_millis() {
+  const char* v = std::getenv("VORN_DOS_SLICE_MS");
+  if (!v || !*v) return kSliceMillis;
+  char* end = nullptr;
+  long ms = std::strtol(v, &end, 10);
+  if (*end || ms < 1 || ms > 1000) return kSliceMillis;
+  return ms;
+}
 
 // An interrupt signal (a terminal in cooked mode, kill -INT) counts as a
 // Ctrl-C typed at the console.
@@ -402,28 +434,37 @@ int run_program(const Launch& launch) {
     }
   } restore_console;
 
-  if (uc_open(UC_ARCH_X86, UC_MODE_16, &cpu.uc) != UC_ERR_OK) {
+  std::string why;
+  lib = cpu_library(why);
+  if (!lib) {
+    m.stop("the CPU library could not be loaded (" + why + ")");
+    return m.exit_code;
+  }
+  if (lib->uc_open(UC_ARCH_X86, UC_MODE_16, &cpu.uc) != UC_ERR_OK) {
     m.stop("the CPU could not be started");
     return m.exit_code;
   }
   uc_engine* uc = cpu.uc;
-  uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
-  uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
-  uc_mem_map_ptr(uc, kMemBytes, kWrapBytes, UC_PROT_ALL, cpu.memory);
+  lib->uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
+  lib->uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
+  lib->uc_mem_map_ptr(uc, kMemBytes, kWrapBytes, UC_PROT_ALL, cpu.memory);
   uc_hook h;
-  uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
-  std::uint64_t stubs = Memory::lin(kBiosSeg, 0);
-  uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(on_stub), &cpu, stubs, stubs + kStubCount - 1);
-  uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(on_unmapped), &cpu, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
-  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
-  uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &cpu, 1, 0, UC_X86_INS_OUT);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(on_block), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(on_unmapped), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
+  lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &cpu, 1, 0, UC_X86_INS_OUT);
 
   init_machine(m);
   m.code_changed = [uc](std::uint32_t begin, std::uint32_t end) {
     end = std::min(end, kMemBytes);
-    if (end > begin) uc_ctl_remove_cache(uc, begin, end);
-    if (begin < kWrapBytes) uc_ctl_remove_cache(uc, kMemBytes + begin, kMemBytes + std::min(end, kWrapBytes));
+    // The library takes the two addresses as 64-bit numbers.
+    auto remove = [uc](std::uint64_t from, std::uint64_t to) {
+      lib->uc_ctl(uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), from, to);
+    };
+    if (end > begin) remove(begin, end);
+    if (begin < kWrapBytes) remove(kMemBytes + begin, kMemBytes + std::min(end, kWrapBytes));
   };
   dos::DateTime t = dos::now();
   m.start_ticks = static_cast<std::uint32_t>((t.hour * 3600 + t.minute * 60 + t.second) * 18.2065);
@@ -460,7 +501,7 @@ int run_program(const Launch& launch) {
   } restore_signal{&old_int};
   ProgramTerminal terminal;
   m.terminal = &terminal;
-  SliceClock slices(uc);
+  SliceClock slices(cpu.slice_over, slice_millis());
   if (!slices.works()) {
     m.stop("the CPU's clock could not be started");
     return m.exit_code;
@@ -476,9 +517,7 @@ int run_program(const Launch& launch) {
       write_regs(uc, r, before);
       continue;
     }
-    slices.running(true);
-    uc_err e = uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
-    slices.running(false);
+    uc_err e = lib->uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
     if (m.finished) break;
     if (m.child_stopped) {  // a fault of a child: its parent goes on
       read_regs(uc, r);
@@ -489,7 +528,7 @@ int run_program(const Launch& launch) {
     }
     if (e != UC_ERR_OK) {
       read_regs(uc, r);
-      m.stop(std::string("the CPU stopped (") + uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));
+      m.stop(std::string("the CPU stopped (") + lib->uc_strerror(e) + ") at " + hex4(r.cs) + ":" + hex4(r.ip));
       break;
     }
     idle_after_hlt(m, uc);

@@ -48,6 +48,10 @@ struct MachineError : std::runtime_error {
 // A malformed settings entry is reported as "FILE line N: ..." the same way.
 void open_machine_from_env();
 
+// True when VORN_MACHINE is set (and not empty), as for every program started
+// on a machine; nothing is opened or read.
+bool machine_named_by_env();
+
 // Opens DIR as the machine (also sets VORN_MACHINE for child processes).
 // Throws MachineError with a clear message when DIR is not a machine or its
 // settings file is malformed.

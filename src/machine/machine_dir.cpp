@@ -75,6 +75,11 @@ void open_machine_from_env() {
   }
 }
 
+bool machine_named_by_env() {
+  const char* dir = std::getenv(detail::kMachineVar);
+  return dir && *dir;
+}
+
 bool machine_open() { return machine().open; }
 
 const std::string& machine_dir() { return machine().dir; }

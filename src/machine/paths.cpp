@@ -10,6 +10,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unordered_map>
+
+#include "machine/disk_stamp.h"
 #include "machine/internal.h"
 
 namespace dos {
@@ -71,13 +74,59 @@ std::string visible_dos_name(const std::string& host_name) {
   return valid_83_name(dos) ? dos : "";
 }
 
+namespace {
+
+// A folder's listing as the DOS side sees it: each visible DOS name and the
+// host names that fold to it. A path of several parts asks the same folders
+// again and again (the drive's root for every path): a listing read once is
+// used as long as the folder's stamp says it is unchanged, one call where a
+// read takes five.
+struct Listing {
+  DiskStamp stamp;
+  unsigned long epoch = 0;
+  std::unordered_map<std::string, std::vector<std::string>> names;
+};
+std::unordered_map<std::string, Listing> g_listings;
+// A long session visits many folders; past this many the listings are
+// dropped and read again as needed.
+constexpr std::size_t kListingsKept = 64;
+
+int answer(const std::vector<std::string>* hosts, std::string& host_name) {
+  if (!hosts || hosts->empty()) return 1;
+  if (hosts->size() > 1) return 2;
+  host_name = hosts->front();
+  return 0;
+}
+
+}  // namespace
+
 int lookup_component(const std::string& dir, const std::string& name, std::string& host_name) {
+  auto kept = g_listings.find(dir);
+  if (kept != g_listings.end()) {
+    DiskStamp now;
+    if (kept->second.epoch == disk_epoch() && stamp_path(dir, now) && now == kept->second.stamp) {
+      auto it = kept->second.names.find(name);
+      return answer(it == kept->second.names.end() ? nullptr : &it->second, host_name);
+    }
+    g_listings.erase(kept);
+  }
+  const long long read_start = stamp_clock();
   DIR* d = opendir(dir.c_str());
   if (!d) return 1;
+  // Stamped before the read: a change made while it reads gives the folder
+  // another stamp.
+  struct stat sb;
+  Listing listing;
+  const bool keep = fstat(dirfd(d), &sb) == 0 && stamp_settled(stamp_of(sb), read_start, dir);
   int found = 0;
   while (dirent* e = readdir(d)) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
+    if (keep) {
+      std::string dos = visible_dos_name(entry);
+      if (!dos.empty()) listing.names[dos].push_back(entry);
+      continue;
+    }
     // Cheap test first: the DOS name has as many bytes as the host name
     // unless the host name holds non-ASCII text.
     if (entry.size() != name.size()) {
@@ -91,7 +140,13 @@ int lookup_component(const std::string& dir, const std::string& name, std::strin
     }
   }
   closedir(d);
-  return found == 0 ? 1 : found == 1 ? 0 : 2;
+  if (!keep) return found == 0 ? 1 : found == 1 ? 0 : 2;
+  listing.stamp = stamp_of(sb);
+  listing.epoch = disk_epoch();
+  if (g_listings.size() >= kListingsKept) g_listings.clear();
+  auto& stored = g_listings[dir] = std::move(listing);
+  auto it = stored.names.find(name);
+  return answer(it == stored.names.end() ? nullptr : &it->second, host_name);
 }
 
 }  // namespace detail

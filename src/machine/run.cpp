@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "machine/console_io.h"
+#include "machine/disk_stamp.h"
 #include "machine/internal.h"
 
 namespace dos {
@@ -194,6 +195,8 @@ int spawn(const std::string& host_exe, const std::vector<std::string>& argv, con
     if (end_signal) kill(pid, end_signal);  // it came before the child existed
     status = wait_for(pid);
     waited_child = 0;
+    // The child may have changed the state and any folder.
+    detail::forget_disk_reads();
     if (status != -1) {
       if (WIFEXITED(status)) result = WEXITSTATUS(status);
       else if (WIFSIGNALED(status)) result = 128 + WTERMSIG(status);

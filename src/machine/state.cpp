@@ -1,13 +1,18 @@
 // The machine state: the current drive and every drive's current directory,
 // kept in the state file so that all processes of the machine share them, as
-// DOS keeps them for the whole machine. Read on every query; every change is
-// written to a temporary file and renamed over the old one, so a reader never
-// sees half a file; a "change" to what the file already says writes nothing.
+// DOS keeps them for the whole machine. Every change is written to a
+// temporary file and renamed over the old one, so a reader never sees half a
+// file; a "change" to what the file already says writes nothing. A process
+// reads the file once and keeps what it read for as long as the file's stamp
+// says it is the same file, unchanged: the stamp costs one call where a read
+// costs four, and a batch asks the state at every path it names.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "machine/disk_stamp.h"
 #include "machine/internal.h"
 
 namespace dos {
@@ -30,13 +35,27 @@ bool valid_stored_dir(const std::string& dir) {
   return true;
 }
 
-bool parse_state(FILE* f, MachineState& st) {
-  char line[kStateLineMax];
+std::string state_text(const MachineState& st);
+
+// What this process last read or wrote, and the stamp of the file then.
+struct StateRead {
+  bool valid = false;
+  std::string path;
+  DiskStamp stamp;
+  unsigned long epoch = 0;
+  MachineState state;
+  std::string text;  // the file's bytes when the machine wrote them ("" otherwise)
+};
+StateRead g_state_read;
+
+bool parse_state(std::string_view text, MachineState& st) {
   bool any = false;
-  while (std::fgets(line, sizeof line, f)) {
-    std::string s(line);
-    if (s.empty() || s.back() != '\n') return false;  // an overlong or cut line
-    s.pop_back();
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    // An overlong or cut line.
+    if (end == std::string_view::npos || end + 1 >= kStateLineMax) return false;
+    std::string s(text.substr(0, end));
+    text.remove_prefix(end + 1);
     if (!s.empty() && s.back() == '\r') s.pop_back();
     if (s.empty() || s[0] == '#') continue;
     if (s.compare(0, 6, "drive=") == 0) {
@@ -50,20 +69,49 @@ bool parse_state(FILE* f, MachineState& st) {
     if (!valid_stored_dir(dir)) return false;
     st.dirs[s[0] - 'A'] = dir;
   }
-  return any && !std::ferror(f);
+  return any;
 }
 
 }  // namespace
 
 MachineState read_state() {
   require_open();
+  const std::string path = state_path();
+  StateRead& kept = g_state_read;
+  if (kept.valid && kept.path == path && kept.epoch == disk_epoch()) {
+    DiskStamp now;
+    if (stamp_path(path, now) && now == kept.stamp) return kept.state;
+  }
+  kept.valid = false;
   MachineState st;
-  FILE* f = std::fopen(state_path().c_str(), "rb");
+  const long long read_start = stamp_clock();
+  FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return st;  // a fresh machine: C:\ everywhere
+  // Stamped before the read: a change made while it reads gives the file
+  // another stamp, and the next query reads it again.
+  struct stat sb;
+  const bool stamped = fstat(fileno(f), &sb) == 0;
+  std::string bytes;
+  char buf[1024];
+  while (const std::size_t n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
   MachineState parsed;
-  bool ok = parse_state(f, parsed);
+  bool ok = !std::ferror(f) && parse_state(bytes, parsed);
   std::fclose(f);
-  if (ok) return parsed;
+  if (ok) {
+    // A damaged file is read again every time, so that its message and its
+    // repair stay as they are.
+    if (stamped && stamp_settled(stamp_of(sb), read_start, path)) {
+      kept.valid = true;
+      kept.path = path;
+      kept.stamp = stamp_of(sb);
+      kept.epoch = disk_epoch();
+      kept.state = parsed;
+      // The machine's own writing of it, so that a write of the same state
+      // is known to change nothing without reading the file again.
+      kept.text = bytes == state_text(parsed) ? bytes : std::string();
+    }
+    return parsed;
+  }
   if (!machine().state_warned) {
     machine().state_warned = true;
     std::fprintf(stderr, "%s is damaged: using C:\\ as the current directory\n",
@@ -107,16 +155,44 @@ bool write_state(const MachineState& st) {
   const std::string text = state_text(st);
   // Most changes of drive or directory a batch makes change nothing (C:,
   // CD\LSIC86 when already there): the file is left as it is, and a reader
-  // pays nothing for a write that said what it said before.
-  if (state_file_holds(path, text)) return true;
+  // pays nothing for a write that said what it said before. The file this
+  // process wrote last, still there unchanged, is known without a read.
+  StateRead& kept = g_state_read;
+  if (kept.valid && kept.path == path && kept.epoch == disk_epoch() && !kept.text.empty()) {
+    DiskStamp now;
+    if (stamp_path(path, now) && now == kept.stamp) {
+      if (kept.text == text) return true;
+    } else {
+      kept.valid = false;
+    }
+  } else if (state_file_holds(path, text)) {
+    return true;
+  }
+  kept.valid = false;
   SignalHold hold;  // a hang-up must not leave the temporary file behind
   std::string tmp = path + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
   std::fwrite(text.data(), 1, text.size(), f);
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
+  const bool renamed = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
+  // The new file's stamp as it took the old one's place (the move changes
+  // it), taken from this process's own open file, whatever has since
+  // happened to the name.
+  struct stat sb;
+  const bool stamped = renamed && fstat(fileno(f), &sb) == 0;
   ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  if (renamed) {
+    if (ok && stamped) {
+      kept.valid = true;
+      kept.path = path;
+      kept.stamp = stamp_of(sb);
+      kept.epoch = disk_epoch();
+      kept.state = st;
+      kept.text = text;
+    }
+    return true;
+  }
   std::remove(tmp.c_str());
   return false;
 }

@@ -5,11 +5,29 @@
 #include <cstdio>
 #include <string>
 
+#include "about/about.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
 #include "vcom/shell.h"
 
+namespace {
+
+const about::Program kAbout = {
+    "vcom",
+    "usage: vcom                interactive prompt (EXIT ends it)\n"
+    "       vcom /C LINE        run LINE (a command, a program or a batch file) and end\n"
+    "       vcom /K LINE        run LINE, then stay at the prompt\n"
+    "       vcom --help | --version\n"
+    "\n"
+    "The command processor of a machine (its C:\\COMMAND.COM), on the machine that\n"
+    "VORN_MACHINE names. The exit status is the ERRORLEVEL of the last command.\n"
+    "Other switches (/E:, /P) and a path before the switch are taken and ignored,\n"
+    "as DOS does. See vcom(1).\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (auto status = about::answer(argc, argv, kAbout)) return *status;
   dos::open_machine_from_env();
   vcom::Shell sh;
   try {

@@ -2,8 +2,7 @@
 // key help, or by hand on any text file.
 #include <unistd.h>
 
-#include <cstdlib>
-
+#include "about/about.h"
 #include "console/console.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
@@ -12,6 +11,22 @@
 namespace {
 
 // Ends before any screen set-up was sent: nothing to give back.
+const about::Program kAbout = {
+    "dirozo",
+    "usage: dirozo FILE [/V]\n"
+    "       dirozo --help | --version\n"
+    "\n"
+    "Shows the text file FILE a screen page at a time. /V (also -V, -v, /v, and\n"
+    "anywhere in the second and last argument) is the DOS/V screen: 23 lines,\n"
+    "none of the PC-9801 sequences; without it the page is 24 lines.\n"
+    "Keys: A or Up one line up, Z or Down one line down, Space or PgDn a page down,\n"
+    "PgUp a page up, R the first page again, Q, N, Return or Ctrl-C to end.\n"
+    "\n"
+    "With VORN_MACHINE set FILE is a DOS path on that machine and these two\n"
+    "options are file names, as on DOS; otherwise FILE is a host path (a file\n"
+    "named --help is ./--help). See dirozo(1).\n",
+    true};
+
 int fail(const char* text1, const char* text2 = nullptr) {
   vorn::out(text1);
   if (text2) vorn::out(text2);
@@ -22,11 +37,11 @@ int fail(const char* text1, const char* text2 = nullptr) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (auto status = about::answer(argc, argv, kAbout)) return *status;
   const dirozo::Options options = dirozo::parse_options(argc, argv);
   if (!options.file_name) return fail(">dirozo file_name  でファイル名を指定してください。\n");
 
-  const char* machine = std::getenv("VORN_MACHINE");
-  const bool on_machine = machine && *machine;
+  const bool on_machine = dos::machine_named_by_env();
   if (on_machine) dos::open_machine_from_env();
 
   const int fd = dirozo::open_text_file(options.file_name, on_machine);

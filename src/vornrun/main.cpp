@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "about/about.h"
 #include "cycle.h"
 #include "template.h"
 
@@ -19,13 +20,15 @@ namespace {
 const char kUsage[] =
     "usage: vornrun [--machine DIR]   run VORN on the machine DIR (default: your own machine)\n"
     "       vornrun --init DIR        make a fresh machine in DIR (new or empty)\n"
-    "       vornrun --help\n"
+    "       vornrun --help | --version\n"
     "\n"
     "Your own machine is $XDG_DATA_HOME/vorn/machine (~/.local/share/vorn/machine\n"
     "when XDG_DATA_HOME is not set); it is made on first use. Before each start\n"
     "the machine's programs (C:\\COMMAND.COM and C:\\LSIC86\\BIN) are refreshed from\n"
     "the build when the build's are newer.\n"
-    "VORNRUN_VORN names another vorn program to start (for tests).\n";
+    "VORNRUN_VORN names another vorn program to start (for tests). See vornrun(1).\n";
+
+const about::Program kAbout = {"vornrun", kUsage};
 
 std::string default_machine() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -83,8 +86,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      return about::print_help(kAbout);
+    } else if (a == "--version") {
+      return about::print_version(kAbout);
     } else if (a == "--init" || a == "--machine") {
       // An empty directory name must not fall through to the default machine.
       if (i + 1 >= argc || argv[i + 1][0] == '\0') {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -476,6 +477,100 @@ TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
   EXPECT_EQ(r.out, "spinning\r\n^C\r\n");
   EXPECT_EQ(r.status, 255);
 }
+
+// ------------------------------------------- long computations, many slices
+
+std::string hex_digits(std::uint32_t v, int digits) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string s(static_cast<std::size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, v >>= 4) s[static_cast<std::size_t>(i)] = kHex[v & 0xF];
+  return s;
+}
+
+// What FARSEG.COM works out, worked out here.
+std::string far_segment_sums() {
+  std::vector<std::uint16_t> words(0x8000, 0);
+  std::uint16_t count = 0;
+  for (int pass = 0; pass < 100; ++pass)
+    for (std::size_t i = 0; i < 0x7FFF; ++i) words[i] = static_cast<std::uint16_t>(words[i] + count++);
+  std::uint16_t sum = 0, x = 0;
+  for (std::uint16_t w : words) {
+    sum = static_cast<std::uint16_t>(sum + w);
+    x ^= w;
+  }
+  return hex_digits(sum, 4) + " " + hex_digits(x, 4);
+}
+
+// A megabyte that is not all one pattern (a linear congruential sequence).
+std::string megabyte() {
+  std::string s(1u << 20, '\0');
+  std::uint32_t x = 12345;
+  for (char& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 23);
+  }
+  return s;
+}
+
+std::uint32_t crc32_of(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+struct LongRun {
+  const char* name;     // the case, for gtest
+  const char* program;  // in C:\BIN
+  const char* line;
+  bool c_program;       // built with bcc
+  bool with_data;       // C:\WORK\DATA.BIN holds the megabyte
+  std::string (*answer)();
+};
+
+std::string long_run_name(const testing::TestParamInfo<LongRun>& info) { return info.param.name; }
+void PrintTo(const LongRun& c, std::ostream* os) { *os << c.line; }
+
+class LongComputations : public testing::TestWithParam<LongRun> {};
+
+// Each program computes for a good part of a second and more on a slice of
+// 1 ms, so that the CPU is stopped and resumed thousands of times in a run:
+// the answer must be the same, the right one, on every run.
+TEST_P(LongComputations, GiveTheRightAnswerOnEveryRunAcrossThousandsOfSlices) {
+  NEED_PROGRAMS();
+  const LongRun& c = GetParam();
+  if (c.c_program && !Programs::get().c_missing().empty()) GTEST_SKIP() << Programs::get().c_missing();
+  DosMachine m({c.program});
+  std::string data;
+  if (c.with_data) {
+    data = megabyte();
+    m.put("C/WORK/DATA.BIN", data);
+  }
+  std::string want = c.answer ? c.answer() : "";
+  if (!c.answer) {  // the C library prints its hex in lower case
+    std::string crc = hex_digits(crc32_of(data), 8);
+    std::transform(crc.begin(), crc.end(), crc.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
+    want = "1048576 " + crc;
+  }
+  for (const char* slice : {"1", "1", "1", "50"}) {
+    Result r = m.run({"/C", c.line}, "", {{"VORN_DOS_SLICE_MS", slice}});
+    EXPECT_EQ(r.out, want + "\r\n") << c.line << ", slice " << slice << " ms";
+    EXPECT_EQ(r.status, 0) << c.line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DosPrograms, LongComputations,
+    testing::Values(
+        LongRun{"CarryLoop", "CARRY.COM", "CARRY", false, false,
+                [] { return hex_digits(7u * 20000000u, 8); }},
+        LongRun{"StoresIntoItsOwnPage", "OWNPAGE.COM", "OWNPAGE", false, false,
+                [] { return hex_digits(7u * 3000000u, 8) + " " + hex_digits(3000000u & 0xFFFF, 4); }},
+        LongRun{"StoresIntoAFarSegment", "FARSEG.COM", "FARSEG", false, false, &far_segment_sums},
+        LongRun{"CrcOfAMegabyteInC", "CRC32.COM", "CRC32 DATA.BIN", true, true, nullptr}),
+    long_run_name);
 
 // An MZ header for an image of IMAGE bytes that asks for MIN paragraphs
 // more; the image ends with exit code 4.

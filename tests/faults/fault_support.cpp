@@ -1,5 +1,6 @@
 // The shared pieces of fault_support.h.
 #include "fault_support.h"
+#include "vorn_cfg.h"
 
 #include <signal.h>
 #include <sys/mount.h>
@@ -45,12 +46,7 @@ constexpr std::size_t kFillChunk = 64 * 1024;
 }  // namespace
 
 std::string config_text(const std::string& surc, int cursor, const std::string& tool) {
-  const std::vector<std::string> lines = {"kisyu=DOS/V", "surc=" + surc, "exec=C:\\LSIC86\\SOURCE\\EXEC",
-                                          "edit=SE3", "eop1=", "eop2=", "optn=", std::to_string(cursor),
-                                          "0", "0", "tool=" + tool, "back=1", "jump=0", "cpop=", "ldop=", ""};
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
+  return vt::VornCfg{.surc = surc, .eop1 = "", .eop2 = "", .cursor_index = cursor, .tool = tool}.text();
 }
 
 std::unique_ptr<Tmpfs> Tmpfs::over(const std::string& dir, std::string* why) {

@@ -19,7 +19,7 @@ import tempfile
 # other. Programs beside VORN stand on the machine (and the toolkit).
 FLOORS = [
     ["machine"],
-    ["console", "report", "dosrun"],
+    ["console", "report", "dosrun", "about"],
     ["vorn/session", "viewer", "vcom", "vornrun", "standins"],
     ["vorn/config"],
     ["vorn/list", "vorn/jobs", "vorn/edit"],

@@ -1,6 +1,8 @@
 // DOS path resolution against a host folder tree.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "machine/machine.h"
 #include "temp_machine.h"
 
@@ -137,6 +139,52 @@ TEST_F(Paths, HostPathsMapBackToDosPaths) {
   EXPECT_EQ(dos::dos_path_of_host(m.host("C/dup.c")), "");  // DOS cannot reach it
   EXPECT_EQ(dos::host_path("C:\\LSIC86\\BIN"), m.host("C/LSIC86/Bin"));
   EXPECT_EQ(dos::host_path("Q:\\X"), "");
+}
+
+// A folder's listing is kept between lookups; whatever changes the folder,
+// the next lookup sees it, however soon after the last one it comes.
+TEST_F(Paths, AFolderChangedBetweenLookupsIsSeenAtOnce) {
+  namespace fs = std::filesystem;
+  struct Change {
+    const char* what;
+    void (*change)(const TempMachine&);
+    const char* path;
+    int rc;
+    const char* host;  // relative to the machine directory
+    bool exists;
+  } changes[] = {
+      {"a file added", [](const TempMachine& t) { t.write("C/LSIC86/new.c", ""); }, "NEW.C", 0, "C/LSIC86/new.c",
+       true},
+      {"a file removed", [](const TempMachine& t) { fs::remove(t.host("C/LSIC86/COMMON.C")); }, "COMMON.C", 0,
+       "C/LSIC86/COMMON.C", false},
+      {"renamed, same length", [](const TempMachine& t) { fs::rename(t.host("C/prog.c"), t.host("C/prob.c")); },
+       "C:\\PROB.C", 0, "C/prob.c", true},
+      {"a second name folding to it", [](const TempMachine& t) { t.write("C/Prog.C", ""); }, "C:\\PROG.C", 2, "",
+       false},
+      {"a folder added under a folder looked at", [](const TempMachine& t) { t.mkdir("C/LSIC86/Bin/sub"); },
+       "BIN\\SUB", 0, "C/LSIC86/Bin/sub", true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    TempMachine t;
+    t.mkdir("C/LSIC86/Bin");
+    t.write("C/prog.c", "x");
+    t.write("C/LSIC86/COMMON.C", "x");
+    ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);
+    // Every folder on the way looked up once, as it stood.
+    dos::ResolvedPath before;
+    ASSERT_EQ(dos::resolve(c.path, before), 0);
+    ASSERT_EQ(dos::resolve("C:\\PROG.C", before), 0);
+    ASSERT_EQ(dos::resolve("BIN\\X", before), 0);
+    c.change(t);
+    dos::ResolvedPath r;
+    const int rc = dos::resolve(c.path, r);
+    EXPECT_EQ(rc == 0 ? 0 : 2, c.rc);
+    if (rc == 0) {
+      EXPECT_EQ(r.host, t.host(c.host));
+      EXPECT_EQ(r.exists, c.exists);
+    }
+  }
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "program_support.h"
 #include "seat.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -106,7 +108,7 @@ class Day : public ::testing::Test {
   void job_then_back(const std::string& keys, const char* menu = kMainMenu) {
     ASSERT_TRUE(s().job(keys)) << s().job_output();
     ASSERT_TRUE(s().keys_then(" ", menu, seat::kJobWaitMs)) << s().pty().output_since_mark();
-    EXPECT_FALSE(seat::exists(s().host("LSIC86/JOB.BAT")));
+    EXPECT_FALSE(lt::exists(s().host("LSIC86/JOB.BAT")));
   }
 
   static seat::Seat* s_;
@@ -119,7 +121,7 @@ bool Day::broken_ = false;
 std::string Day::no_machine_;
 
 TEST_F(Day, S01_FirstStartIsTheSettingsScreenAndSavesThem) {
-  ASSERT_FALSE(seat::exists(s().host("LSIC86/VORN.CFG")));
+  ASSERT_FALSE(lt::exists(s().host("LSIC86/VORN.CFG")));
   s().start();
   ASSERT_TRUE(s().pty().wait_screen("【ＶＯＲＮ．ＣＦＧの変更】", kScreenWaitMs)) << s().screen().dump();
   vt::ScreenModel& sc = s().screen();
@@ -141,10 +143,8 @@ TEST_F(Day, S01_FirstStartIsTheSettingsScreenAndSavesThem) {
   ASSERT_TRUE(s().keys_then(" ", "再起動して下さい")) << sc.dump();
   s().pty().send(" ");
   EXPECT_EQ(s().wait_exit(), 1);
-  EXPECT_EQ(cfg(), seat::dos_text({"kisyu=DOS/V", "surc=C:\\LSIC86\\SOURCE", "exec=C:\\LSIC86\\SOURCE\\EXEC",
-                                   "edit=SE3", "eop1=-T4 -C -L", "eop2=-T4 -C", "optn=", "1", "0", "0",
-                                   "tool=ECHO TOOL=$S", "back=1", "jump=0", "cpop=", "ldop=", ""}));
-  EXPECT_FALSE(seat::exists(s().host("LSIC86/JOB.BAT")));
+  EXPECT_EQ(cfg(), vt::VornCfg{.tool = "ECHO TOOL=$S"}.text());
+  EXPECT_FALSE(lt::exists(s().host("LSIC86/JOB.BAT")));
 }
 
 TEST_F(Day, S02_RestartListsTheSourceDirectory) {
@@ -160,14 +160,14 @@ TEST_F(Day, S02_RestartListsTheSourceDirectory) {
 
 TEST_F(Day, S03_NewSourceComesFromTheTemplate) {
   ASSERT_TRUE(s().keys_then("n", "【新規ソースファイルの作成】"));
-  s().editor_will_write(src("DAY.C"), seat::dos_text(kDayBroken));
+  s().editor_will_write(src("DAY.C"), lt::dos_lines(kDayBroken));
   // The editor runs, VORN ends, the launcher runs the empty JOB.BAT and starts VORN again.
   ASSERT_TRUE(s().keys_then("day.c\r", kMainMenu, seat::kJobWaitMs)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), 1);
   EXPECT_EQ(s().editor_argv(1), std::vector<std::string>{src("DAY.C")});
   EXPECT_EQ(s().editor_saw(1, "DAY.C"), vt::read_file(s().host("LSIC86/COMMON.C")));
-  EXPECT_EQ(vt::read_file(src("DAY.C")), seat::dos_text(kDayBroken));
-  EXPECT_FALSE(seat::exists(s().host("LSIC86/JOB.BAT")));
+  EXPECT_EQ(vt::read_file(src("DAY.C")), lt::dos_lines(kDayBroken));
+  EXPECT_FALSE(lt::exists(s().host("LSIC86/JOB.BAT")));
   EXPECT_EQ(s().entries(), (std::vector<std::string>{"<.>", "<..>", "<EXEC>", "SUB.H", "BAD.C", "DAY.C", "HELLO.C",
                                                      "MAIN.C", "SUB.C"}))
       << s().screen().dump();
@@ -180,18 +180,18 @@ TEST_F(Day, S04_BuildReportsTheCompileError) {
   EXPECT_GT(s().screen().find("[DAY.EXE]"), 0) << s().screen().dump();
   EXPECT_GT(s().screen().find("DAY.C(5)"), 0) << s().screen().dump();
   EXPECT_TRUE(contains(vt::read_file(src("ERR.TXT")), "DAY.C(5)"));
-  EXPECT_FALSE(seat::exists(src("EXEC/DAY.EXE")));
+  EXPECT_FALSE(lt::exists(src("EXEC/DAY.EXE")));
   ASSERT_TRUE(s().keys_then(" ", kMainMenu, seat::kJobWaitMs));
   EXPECT_TRUE(s().selected("DAY.C")) << s().screen().dump();
 }
 
 TEST_F(Day, S05_ErrorJumpOpensTheFailingLineAndTheUserFixesIt) {
-  s().editor_will_write(src("DAY.C"), seat::dos_text(day_fixed()));
+  s().editor_will_write(src("DAY.C"), lt::dos_lines(day_fixed()));
   ASSERT_TRUE(s().keys_then("d", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), 2);
   // The user's editor has no windows: the source alone, at the line.
   EXPECT_EQ(s().editor_argv(2), (std::vector<std::string>{"+5", src("DAY.C")}));
-  EXPECT_EQ(vt::read_file(src("DAY.C")), seat::dos_text(day_fixed()));
+  EXPECT_EQ(vt::read_file(src("DAY.C")), lt::dos_lines(day_fixed()));
   // Back in the start directory after the editor.
   EXPECT_TRUE(contains(state_file(s()), "drive=C\n")) << state_file(s());
   EXPECT_TRUE(contains(state_file(s()), "C=LSIC86\n")) << state_file(s());
@@ -202,14 +202,14 @@ TEST_F(Day, S06_BuildAgainMakesTheProgram) {
   job_then_back("x");
   EXPECT_FALSE(contains(s().job_output(), "DAY.C(")) << s().job_output();
   EXPECT_EQ(vt::read_file(src("ERR.TXT")), "");
-  EXPECT_TRUE(seat::exists(src("EXEC/DAY.EXE")));
+  EXPECT_TRUE(lt::exists(src("EXEC/DAY.EXE")));
   EXPECT_TRUE(s().selected("DAY.C")) << s().screen().dump();
   // A look at the source in the editor, changing nothing.
   const int e = s().editor_starts() + 1;
   ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), e);
   EXPECT_EQ(s().editor_argv(e), std::vector<std::string>{src("DAY.C")});
-  EXPECT_EQ(s().editor_saw(e, "DAY.C"), seat::dos_text(day_fixed()));
+  EXPECT_EQ(s().editor_saw(e, "DAY.C"), lt::dos_lines(day_fixed()));
   EXPECT_TRUE(s().selected("DAY.C")) << s().screen().dump();
 }
 
@@ -251,9 +251,9 @@ TEST_F(Day, S10_MakeModeListsTheMakefileAndMakesTheProgram) {
   EXPECT_EQ(s().entries(), std::vector<std::string>{"PAIR.MKF"}) << s().screen().dump();
   EXPECT_TRUE(s().selected("PAIR.MKF"));
   job_then_back("x");
-  EXPECT_TRUE(seat::exists(src("EXEC/PAIR.EXE"))) << s().job_output();
-  EXPECT_TRUE(seat::exists(src("MAIN.OBJ")));
-  EXPECT_TRUE(seat::exists(src("SUB.OBJ")));
+  EXPECT_TRUE(lt::exists(src("EXEC/PAIR.EXE"))) << s().job_output();
+  EXPECT_TRUE(lt::exists(src("MAIN.OBJ")));
+  EXPECT_TRUE(lt::exists(src("SUB.OBJ")));
   // Back on the main list where it was left.
   EXPECT_TRUE(s().selected("SUB.C")) << s().screen().dump();
 }
@@ -272,7 +272,7 @@ TEST_F(Day, S12_RemakeRebuildsWhatMakeWouldKeep) {
   ASSERT_TRUE(s().job("r")) << s().job_output();
   EXPECT_GT(s().screen().find("[PAIR.EXE] を再出力します"), 0) << s().screen().dump();
   ASSERT_TRUE(s().keys_then(" ", kMainMenu, seat::kJobWaitMs));
-  ASSERT_TRUE(seat::exists(src("MAIN.OBJ")));
+  ASSERT_TRUE(lt::exists(src("MAIN.OBJ")));
   EXPECT_NE(vt::read_file(src("MAIN.OBJ")), "stale");
   ASSERT_TRUE(s().keys_then("m", kMakeMenu));
   ASSERT_TRUE(s().job("g")) << s().job_output();
@@ -306,7 +306,7 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
   const int w = starts + 1;
   EXPECT_EQ(s().editor_argv(w), std::vector<std::string>{src("VORN.TMP")});
   const std::string path = dos_src("DAY.C");
-  const std::string block = seat::dos_text({
+  const std::string block = lt::dos_lines({
       "/*-----------------------------    関数宣言   --------------------- */",
       "/*  [" + path + std::string(40 - path.size(), ' ') + "] 2026/12/20  08:30:00 */",
       "/*----------------------------------------------------------------- */",
@@ -315,7 +315,7 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
   });
   EXPECT_EQ(s().editor_saw(w, "VORN.TMP"), block);
   // The scratch file stays until VORN ends.
-  EXPECT_TRUE(seat::exists(src("VORN.TMP")));
+  EXPECT_TRUE(lt::exists(src("VORN.TMP")));
   EXPECT_TRUE(s().selected("DAY.C")) << sc.dump();
 }
 
@@ -335,7 +335,7 @@ TEST_F(Day, S14_ReferenceSearchShowsTheEntryAndHandsItToTheEditor) {
   EXPECT_FALSE(contains(entry, "Q/中止")) << entry;
   EXPECT_FALSE(contains(entry, "関数宣言")) << "the entry replaces the prototypes";
   // The entry's copy lives only while the editor runs.
-  EXPECT_FALSE(seat::exists(src("VORN.TMP")));
+  EXPECT_FALSE(lt::exists(src("VORN.TMP")));
 }
 
 TEST_F(Day, S15_PrintGoesIntoThePrinterFile) {
@@ -396,11 +396,11 @@ TEST_F(Day, S19_DeleteAsksAndRemovesOnlyOnYes) {
   ASSERT_TRUE(s().keys_then("k", "を消去してもよろしいですか"));
   EXPECT_GT(s().screen().find("[DAY.C]  を消去してもよろしいですか Y/[N]"), 0) << s().screen().dump();
   ASSERT_TRUE(s().keys_then("\r", kMainMenu));
-  EXPECT_TRUE(seat::exists(src("DAY.C")));
+  EXPECT_TRUE(lt::exists(src("DAY.C")));
   EXPECT_TRUE(s().selected("DAY.C"));
   ASSERT_TRUE(s().keys_then("k", "を消去してもよろしいですか"));
   ASSERT_TRUE(s().keys_then("y", kMainMenu));
-  EXPECT_FALSE(seat::exists(src("DAY.C")));
+  EXPECT_FALSE(lt::exists(src("DAY.C")));
   EXPECT_EQ(s().entry_row("DAY.C"), 0) << s().screen().dump();
   EXPECT_TRUE(s().selected("BAD.C")) << s().screen().dump();
 }
@@ -413,8 +413,8 @@ TEST_F(Day, S20_QuitEndsTheDay) {
   // own (the terminal is cooked again: CR LF) and deletes it.
   EXPECT_TRUE(contains(s().pty().output_since_mark(), "\n" + dos_src("VORN.TMP") + "\r\n"))
       << s().pty().output_since_mark();
-  EXPECT_FALSE(seat::exists(src("VORN.TMP")));
-  EXPECT_FALSE(seat::exists(s().host("LSIC86/JOB.BAT")));
+  EXPECT_FALSE(lt::exists(src("VORN.TMP")));
+  EXPECT_FALSE(lt::exists(s().host("LSIC86/JOB.BAT")));
   const std::vector<std::string> lines = lines_of(cfg());
   ASSERT_EQ(lines.size(), 16u) << cfg();
   EXPECT_EQ(lines[0], "kisyu=DOS/V");

@@ -9,6 +9,7 @@
 
 #include "pty_driver.h"
 #include "seat.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ class Screen : public ::testing::Test {
   void SetUp() override {
     machine_ = vt::fresh_machine();
     vt::write_file(machine_ + "/C/LSIC86/VORN.CFG",
-                   seat::dos_text({"kisyu=PC98", "surc=C:\\LSIC86\\SOURCE", "exec=C:\\LSIC86\\SOURCE\\EXEC",
-                                   "edit=SE3", "eop1=-T4 -C -L", "eop2=-T4 -C", "optn=", "1", "0", "0", "tool=",
-                                   "back=1", "jump=0", "cpop=", "ldop=", ""}));
+                   vt::VornCfg{.kisyu = "PC98"}.text());
     vt::write_file(machine_ + "/C/LSIC86/SOURCE/OSC.TXT",
                    "before\x1b]2;pwned\x07" "after\r\n\x1b]52;c;aGk=\x1b\\clip\x1bP1$qm\x1b\\end\r\n");
   }

@@ -66,7 +66,10 @@ std::string temp_dir() {
   return buf.data();
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 void write_script(const std::string& path, const std::string& body) {

@@ -24,6 +24,8 @@ std::string bin(const std::string& program);  // <build>/bin/PROGRAM
 // A new empty temporary directory (removed by vt::remove_tree).
 std::string temp_dir();
 
+// An entry of that name is there: a symbolic link counts wherever it points,
+// so a file said to be gone is gone, not merely a dangling link.
 bool exists(const std::string& path);
 bool executable(const std::string& path);
 // Writes an executable "#!/bin/sh" script.

@@ -2,11 +2,11 @@
 // and the scripted editor.
 #include "seat.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "program_support.h"
 
 namespace seat {
 
@@ -35,7 +35,7 @@ std::string editor_script(const std::string& dir) {
          "if [ -f \"$d/next\" ]; then mv \"$d/next\" \"$d/$n/step\"; sh \"$d/$n/step\" \"$@\"; fi\n";
 }
 
-std::string read_or_empty(const std::string& path) { return exists(path) ? vt::read_file(path) : ""; }
+std::string read_or_empty(const std::string& path) { return lt::exists(path) ? vt::read_file(path) : ""; }
 
 // The name at the start of a list row (after the cursor column), or "".
 std::string row_entry(const std::string& row) {
@@ -45,17 +45,6 @@ std::string row_entry(const std::string& row) {
 }
 
 }  // namespace
-
-bool exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-std::string dos_text(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const std::string& l : lines) out += l + "\r\n";
-  return out;
-}
 
 Seat::Seat() : machine_(vt::fresh_machine()) {
   editor_dir_ = machine_ + "/editor";

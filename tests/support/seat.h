@@ -90,9 +90,4 @@ class Seat {
   void settle() { pty_->settle(150, kScreenWaitMs); }
 };
 
-// Host file helpers.
-bool exists(const std::string& path);
-// The lines of a DOS text, each ended in CR LF.
-std::string dos_text(const std::vector<std::string>& lines);
-
 }  // namespace seat

@@ -12,28 +12,13 @@
 #include "list/list.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
+#include "vorn_cfg.h"
 
 namespace fs = std::filesystem;
 
 namespace vt {
 
-const char kStandardConfig[] =
-    "kisyu=DOS/V\r\n"
-    "surc=C:\\LSIC86\\SOURCE\r\n"
-    "exec=C:\\LSIC86\\SOURCE\\EXEC\r\n"
-    "edit=SE3\r\n"
-    "eop1=-T4 -C -L\r\n"
-    "eop2=-T4 -C\r\n"
-    "optn=\r\n"
-    "1\r\n"
-    "0\r\n"
-    "0\r\n"
-    "tool=\r\n"
-    "back=1\r\n"
-    "jump=0\r\n"
-    "cpop=\r\n"
-    "ldop=\r\n"
-    "\r\n";
+const std::string kStandardConfig = VornCfg{}.text();
 
 namespace {
 // Reads after the keys are used up answer "end of input"; a screen that
@@ -126,7 +111,7 @@ std::string SessionFixture::read_host(const std::string& dos_path) const {
   return ss.str();
 }
 
-bool SessionFixture::exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
+bool SessionFixture::dos_exists(const std::string& dos_path) const { return fs::exists(host(dos_path)); }
 
 void SessionFixture::make_dir(const std::string& dos_path) const { fs::create_directories(host(dos_path)); }
 

@@ -36,7 +36,7 @@ struct SessionFixtureSetup {
 // The settings file a configured VORN starts with (DOS/V, so that no
 // PC-9801 sequence gets in the way of the screen), sources in
 // C:\LSIC86\SOURCE.
-extern const char kStandardConfig[];
+extern const std::string kStandardConfig;
 
 class SessionFixture : public ::testing::Test {
  public:
@@ -47,7 +47,9 @@ class SessionFixture : public ::testing::Test {
   std::string host(const std::string& dos_path) const;
   void write_host(const std::string& dos_path, const std::string& bytes) const;
   std::string read_host(const std::string& dos_path) const;
-  bool exists(const std::string& dos_path) const;
+  // The DOS path names a file or directory of the machine (lt::exists takes a
+  // host path).
+  bool dos_exists(const std::string& dos_path) const;
   void make_dir(const std::string& dos_path) const;
   void touch(const std::string& dos_dir, const std::vector<std::string>& names) const;
 

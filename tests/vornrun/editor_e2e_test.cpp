@@ -14,6 +14,7 @@
 #include "program_support.h"
 #include "pty_driver.h"
 #include "tmux_session.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ class EditorsEndToEnd : public ::testing::Test {
   // VORN.CFG with EDIT, the list on entry SELECT (BAD.C is the fifth).
   void configure(const std::string& edit, int back = 1, int select = 5) {
     vt::write_file(machine_ + "/C/LSIC86/VORN.CFG",
-                   lt::dos_lines({"kisyu=DOS/V", "surc=C:\\LSIC86\\SOURCE", "exec=C:\\LSIC86\\SOURCE\\EXEC",
-                                  "edit=" + edit, "eop1=-T4 -C -L", "eop2=-T4 -C", "optn=", std::to_string(select),
-                                  "0", "0", "tool=", "back=" + std::to_string(back), "jump=0", "cpop=", "ldop=", ""}));
+                   vt::VornCfg{.edit = edit, .cursor_index = select, .back = back}.text());
   }
   std::unique_ptr<Tmux> start(const std::string& editor_env = "") {
     std::vector<std::string> cmd = {"env", "LANG=C.UTF-8", "HOME=" + home_, "VISUAL=", "EDITOR=" + editor_env,

@@ -11,6 +11,7 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ class EditorProgram : public ::testing::Test {
   std::string path(const std::string& rel) const { return d_ + "/" + rel; }
   void set_back(int back) {
     vt::write_file(path("LSIC86/VORN.CFG"),
-                   lt::dos_lines({"kisyu=DOS/V", "surc=C:\\SRC", "exec=C:\\SRC", "edit=JED", "eop1=-T4 -C -L",
-                                  "eop2=-T4 -C", "optn=", "1", "0", "0", "tool=", "back=" + std::to_string(back),
-                                  "jump=0", "cpop=", "ldop=", ""}));
+                   vt::VornCfg{.surc = "C:\\SRC", .exec = "C:\\SRC", .edit = "JED", .back = back}.text());
   }
   lt::Result edit(const std::string& standin, const std::vector<std::string>& args, const std::string& edit_name = "",
                   const std::string& sed = "", const std::string& lang = "C.UTF-8") {

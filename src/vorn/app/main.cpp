@@ -5,11 +5,28 @@
 #include <exception>
 #include <memory>
 
+#include "about/about.h"
 #include "app/app.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
 
-int main() {
+namespace {
+
+const about::Program kAbout = {
+    "vorn",
+    "usage: vorn\n"
+    "       vorn --help | --version\n"
+    "\n"
+    "VORN, the programming environment, runs on a machine: start it with vornrun,\n"
+    "which names the machine in VORN_MACHINE, starts VORN in C:\\LSIC86 and runs the\n"
+    "jobs VORN leaves. On a machine VORN reads no arguments (these two included).\n"
+    "See vorn(1) and vornrun(1).\n",
+    true};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = about::answer(argc, argv, kAbout)) return *status;
   dos::open_machine_from_env();
   dos::con::init();
   auto session = std::make_unique<vorn::Session>();

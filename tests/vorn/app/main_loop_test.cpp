@@ -34,7 +34,7 @@ class MainLoop : public SpineFixture {
   }
   std::string cfg() const { return read_host("C:\\LSIC86\\VORN.CFG"); }
   bool cfg_has(const std::string& line) const { return cfg().find(line + "\r\n") != std::string::npos; }
-  bool job_written() const { return exists("C:\\LSIC86\\JOB.BAT"); }
+  bool job_written() const { return dos_exists("C:\\LSIC86\\JOB.BAT"); }
 };
 
 // The list of the standard source directory:
@@ -186,7 +186,7 @@ TEST_F(MainLoop, BuildLeavesTheLoopWithAJob) {
 TEST_F(MainLoop, DeleteAnsweredYesSelectsTheEntryAbove) {
   // K on A.H (entry 4) answered y: the next pass selects entry 3.
   EXPECT_EQ(vorn("zzzkyq"), 1);
-  EXPECT_FALSE(exists("C:\\LSIC86\\SOURCE\\A.H"));
+  EXPECT_FALSE(dos_exists("C:\\LSIC86\\SOURCE\\A.H"));
   EXPECT_NE(cfg().find("optn=\r\n3\r\n"), std::string::npos);
 }
 
@@ -229,7 +229,7 @@ TEST_F(MainLoop, ExitPathRemovesTheScratchFileWhenItWasUsed) {
     s.ml.scratch_used = 1;
     clear_screen_log();
     EXPECT_EQ(run([this] { vorn::exit_path(s); }), 1);
-    EXPECT_FALSE(exists(dir + "\\VORN.TMP"));
+    EXPECT_FALSE(dos_exists(dir + "\\VORN.TMP"));
     EXPECT_EQ(screen_bytes, "\n" + dir + "\\VORN.TMP\n");
   }
   // Not used: the file stays.
@@ -237,7 +237,7 @@ TEST_F(MainLoop, ExitPathRemovesTheScratchFileWhenItWasUsed) {
   write_host("C:\\LSIC86\\SOURCE\\VORN.TMP", "x");
   s.ml.scratch_used = 0;
   EXPECT_EQ(run([this] { vorn::exit_path(s); }), 1);
-  EXPECT_TRUE(exists("C:\\LSIC86\\SOURCE\\VORN.TMP"));
+  EXPECT_TRUE(dos_exists("C:\\LSIC86\\SOURCE\\VORN.TMP"));
 }
 
 TEST_F(MainLoop, DriveTableHoldsTheFirstTwentyDrives) {

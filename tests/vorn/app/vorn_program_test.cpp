@@ -14,13 +14,11 @@
 #include <vector>
 
 #include "pty_driver.h"
+#include "vorn_cfg.h"
 
 namespace {
 
-constexpr char kExampleConfig[] =
-    "kisyu=W95/V\r\nsurc=C:\\LSIC86\\SOURCE\r\nexec=C:\\LSIC86\\SOURCE\\EXEC\r\nedit=SE3\r\n"
-    "eop1=-T4 -C -L\r\neop2=-T4 -C\r\noptn=\r\n1\r\n0\r\n0\r\ntool=\r\nback=1\r\njump=0\r\n"
-    "cpop=\r\nldop=\r\n\r\n";
+const std::string kExampleConfig = vt::VornCfg{.kisyu = "W95/V"}.text();
 constexpr char kMainMenu[] = "《メイン》";
 const std::string kHome("\0G", 2);
 

@@ -280,8 +280,8 @@ TEST_F(ConfigFile, AStartDirectoryTooDeepForTheFileIsRefused) {
   keys(" ");
   EXPECT_EQ(run([&] { vorn::read_config(s); }), 1);
   EXPECT_NE(screen.find("起動ディレクトリが深すぎます！"), 0);
-  EXPECT_FALSE(exists(deep + "\\VORN.CFG"));
-  EXPECT_FALSE(exists("C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\VORN.CFG"));
+  EXPECT_FALSE(dos_exists(deep + "\\VORN.CFG"));
+  EXPECT_FALSE(dos_exists("C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\VORN.CFG"));
 }
 
 TEST_F(ConfigFile, FirstStartWritesTheDefaultsAndAsksForARestart) {
@@ -295,7 +295,7 @@ TEST_F(ConfigFile, FirstStartWritesTheDefaultsAndAsksForARestart) {
             "cpop=\r\nldop=\r\n\r\n");
   expect_at(12, 32, "再起動して下さい");
   EXPECT_TRUE(keys_used_up());
-  EXPECT_FALSE(exists("C:\\LSIC86\\VORN.NEW"));
+  EXPECT_FALSE(dos_exists("C:\\LSIC86\\VORN.NEW"));
 }
 
 TEST_F(ConfigFile, AFailedWriteKeepsTheOldFileAndEndsVorn) {
@@ -319,7 +319,7 @@ TEST_F(ConfigFile, AWriteReplacesTheFileWhole) {
   EXPECT_NE(now.find("edit=VZ\r\n"), std::string::npos);
   EXPECT_NE(now.find("optn=\r\n5\r\n0\r\n"), std::string::npos);
   EXPECT_EQ(now.substr(now.size() - 4), "\r\n\r\n");
-  EXPECT_FALSE(exists("C:\\LSIC86\\VORN.NEW"));
+  EXPECT_FALSE(dos_exists("C:\\LSIC86\\VORN.NEW"));
 }
 
 }  // namespace

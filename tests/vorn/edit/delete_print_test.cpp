@@ -38,7 +38,7 @@ TEST_F(DeletePrint, DeleteAnswers) {
     screen.reset();
     keys(c.key);
     EXPECT_EQ(vorn::delete_selected(s), c.want) << c.key;
-    EXPECT_EQ(exists("C:\\SRC\\FOO.C"), !c.deleted) << c.key;
+    EXPECT_EQ(dos_exists("C:\\SRC\\FOO.C"), !c.deleted) << c.key;
     EXPECT_EQ(screen.text(10, 15, 42), " [FOO.C]  を消去してもよろしいですか Y/[N]") << c.key;
   }
   EXPECT_EQ(screen.attr(9, 14), "0;43");

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "seat.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -35,11 +36,10 @@ class ToolsEndToEnd : public ::testing::Test {
   vt::PtyDriver& vorn() { return s_.pty(); }
 
   // VORN.CFG of a configured VORN on C:\WORK with the cursor on entry CURSOR.
-  void configure(int cursor, const std::string& edit = "SE3", const std::string& back = "1") {
-    std::string cfg = "kisyu=DOS/V\r\nsurc=C:\\WORK\r\nexec=C:\\WORK\r\nedit=" + edit +
-                      "\r\neop1=\r\neop2=\r\noptn=\r\n" + std::to_string(cursor) +
-                      "\r\n0\r\n0\r\ntool=\r\nback=" + back + "\r\njump=0\r\ncpop=\r\nldop=\r\n\r\n";
-    vt::write_file(host("LSIC86/VORN.CFG"), cfg);
+  void configure(int cursor, const std::string& edit = "SE3", int back = 1) {
+    vt::write_file(host("LSIC86/VORN.CFG"), vt::VornCfg{.surc = "C:\\WORK", .exec = "C:\\WORK", .edit = edit,
+                                                        .eop1 = "", .eop2 = "", .cursor_index = cursor, .back = back}
+                                                .text());
   }
 
   void start() {
@@ -148,7 +148,7 @@ TEST_F(ToolsEndToEnd, EditCommandOpensTheSourceAndRemovesItsBackup) {
   vt::write_file(host("WORK/FOO.C"), "int x;\n");
   vt::write_file(host("WORK/FOO.BAK"), "old\n");
   vt::write_file(host("WORK/ERR.BAK"), "kept\n");
-  configure(3, "SE3", "0");
+  configure(3, "SE3", 0);
   start();
   expect_selected("FOO.C");
   ASSERT_TRUE(keys_then_list("E", 20000)) << vorn().output_since_mark();

@@ -54,7 +54,7 @@ TEST_F(NewSource, KindsAndTemplates) {
     std::remove(host("C:\\LSIC86\\JOB.BAT").c_str());
     EXPECT_TRUE(run(c.typed)) << c.typed;
     EXPECT_EQ(commands, c.want) << c.typed;
-    EXPECT_TRUE(exists("C:\\LSIC86\\JOB.BAT")) << c.typed;
+    EXPECT_TRUE(dos_exists("C:\\LSIC86\\JOB.BAT")) << c.typed;
     EXPECT_EQ(read_host("C:\\LSIC86\\JOB.BAT"), "") << c.typed;
   }
 }
@@ -102,7 +102,7 @@ TEST_F(NewSource, RefusedNames) {
     screen.reset();
     EXPECT_FALSE(run(c.typed)) << c.typed;
     EXPECT_TRUE(commands.empty()) << c.typed;
-    EXPECT_FALSE(exists("C:\\LSIC86\\JOB.BAT")) << c.typed;
+    EXPECT_FALSE(dos_exists("C:\\LSIC86\\JOB.BAT")) << c.typed;
     EXPECT_EQ(screen.text(15, 30, std::string(c.message).size()), c.message) << c.typed;
     EXPECT_EQ(screen.text(17, 25, 30), "［何にかキーを押して下さい！］") << c.typed;
     EXPECT_EQ(screen.attr(17, 25), "0;31") << c.typed;
@@ -153,7 +153,7 @@ TEST_F(NewSource, CommandTooLongIsRefused) {
   EXPECT_FALSE(run("prog.c"));
   EXPECT_TRUE(commands.empty());
   EXPECT_GT(screen.find("コマンド行が長すぎて実行できません"), 0);
-  EXPECT_FALSE(exists("C:\\LSIC86\\JOB.BAT"));
+  EXPECT_FALSE(dos_exists("C:\\LSIC86\\JOB.BAT"));
 }
 
 TEST_F(NewSource, JobBatchThatCannotBeWrittenIsReported) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "seat.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ class BuildEndToEnd : public ::testing::Test {
 
   // VORN.CFG of a configured VORN on C:\WORK with the cursor on entry CURSOR.
   void configure(int cursor, const std::string& tool = "") {
-    std::string cfg = "kisyu=DOS/V\r\nsurc=C:\\WORK\r\nexec=C:\\EXE\r\nedit=SE3\r\neop1=\r\neop2=\r\noptn=\r\n" +
-                      std::to_string(cursor) + "\r\n0\r\n0\r\ntool=" + tool +
-                      "\r\nback=1\r\njump=0\r\ncpop=\r\nldop=\r\n\r\n";
-    vt::write_file(host("LSIC86/VORN.CFG"), cfg);
+    vt::write_file(host("LSIC86/VORN.CFG"),
+                   vt::VornCfg{.surc = "C:\\WORK", .exec = "C:\\EXE", .eop1 = "", .eop2 = "", .cursor_index = cursor,
+                               .tool = tool}
+                       .text());
   }
 
   void start() {

@@ -198,7 +198,7 @@ TEST_F(JobBatch, FullLengthOptionsAreCopiedWhole) {
 TEST_F(JobBatch, QuitWritesNoJobAndKeepsAnOldOne) {
   set_entries({"PROG.C"}, 1);
   EXPECT_FALSE(job(vorn::kCmdQuit));
-  EXPECT_FALSE(exists("C:\\LSIC86\\JOB.BAT"));
+  EXPECT_FALSE(dos_exists("C:\\LSIC86\\JOB.BAT"));
   write_host("C:\\LSIC86\\JOB.BAT", "OLD\r\n");
   EXPECT_FALSE(job(vorn::kCmdQuit));
   EXPECT_EQ(read_host("C:\\LSIC86\\JOB.BAT"), "OLD\r\n");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "seat.h"
+#include "vorn_cfg.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ class ToolsRefEndToEnd : public ::testing::Test {
     s_.add_machine_setting("clock=2026-03-07 09:05:02");
     // VORN.CFG of a configured VORN on C:\WORK, cursor on PROG.C (<.>, <..>, PROG.C).
     vt::write_file(s_.host("LSIC86/VORN.CFG"),
-                   "kisyu=DOS/V\r\nsurc=C:\\WORK\r\nexec=C:\\WORK\r\nedit=SE3\r\neop1=\r\neop2=\r\noptn=\r\n3\r\n0\r\n0\r\n"
-                   "tool=\r\nback=1\r\njump=0\r\ncpop=\r\nldop=\r\n\r\n");
+                   vt::VornCfg{.surc = "C:\\WORK", .exec = "C:\\WORK", .eop1 = "", .eop2 = "", .cursor_index = 3}.text());
   }
 
   void start() {

@@ -199,7 +199,7 @@ TEST_F(ReferenceSearch, EWritesTheEntryBesideTheSelectedSource) {
   const std::vector<std::string> expected = {"C:", "CD \\SRC", "ECHO ON", "SE3 -T4 C:\\SRC\\VORN.TMP C:\\SRC\\PROG.C",
                                              "C:", "CD\\LSIC86"};
   EXPECT_EQ(commands, expected);
-  EXPECT_FALSE(exists("C:\\SRC\\VORN.TMP"));
+  EXPECT_FALSE(dos_exists("C:\\SRC\\VORN.TMP"));
 
   // In make mode the scratch file is opened alone.
   commands.clear();
