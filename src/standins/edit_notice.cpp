@@ -37,7 +37,8 @@ void Notice::keep_for_next_start() {
   // Appended: a second run cut off before the first one's lines were seen
   // adds its own.
   std::ofstream out(pending_, std::ios::binary | std::ios::app);
-  out << "［前回の編集は端末が切れて終わりました］\r\n";
+  const std::string head = "［前回の編集は端末が切れて終わりました］";
+  if (lines_.front() != head) out << head << "\r\n";
   for (const auto& l : lines_) out << l << "\r\n";
 }
 

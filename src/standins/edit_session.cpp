@@ -344,9 +344,14 @@ long error_line(const std::string& err_path, const std::string& source, bool las
 int run_host_editor(const std::vector<std::string>& editor_words, EditRequest req, const char* name) {
   bool utf8 = utf8_locale();
   std::string self = own_dir();
-  Notice notice(utf8, self.empty() ? "" : self + "/EDITOR.MSG");
-  // What an earlier run could not say, its terminal gone, comes first.
-  notice.take_pending();
+  const std::string pending = self.empty() ? "" : self + "/EDITOR.MSG";
+  {
+    // What an earlier run could not say, its terminal gone, comes first.
+    Notice earlier(utf8, pending);
+    earlier.take_pending();
+    earlier.show(end_signal_came);
+  }
+  Notice notice(utf8, pending);
   std::string program = find_host_program(editor_words.empty() ? "" : editor_words[0]);
   if (program.empty()) {
     std::string word = editor_words.empty() ? "" : editor_words[0];
