@@ -34,8 +34,8 @@ void clear_screen();                            // "ESC[2J"
 void normal_attr();                             // "ESC[0;37m"
 
 // Machine-specific sequences, sent only where the rule allows:
-void cursor_on(const Console& c);    // "\nESC[>5l" on types 0 and 1
-void cursor_off(const Console& c);   // "\nESC[>5h" on types 0 and 1
+void cursor_on(const Console& c);    // "\nESC[>5l" on types 0 and 1; on DOS/V the cursor shows
+void cursor_off(const Console& c);   // "\nESC[>5h" on types 0 and 1; on DOS/V the cursor shows
 void keyline_on(const Console& c);   // "\nESC[>1l" on type 0
 void keyline_off(const Console& c);  // "\nESC[>1h" on type 0
 

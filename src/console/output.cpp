@@ -58,12 +58,17 @@ void normal_attr() { out("\x1b[0;37m"); }
 // The PC-9801 private sequences: cursor ones on PC98 and W95/V, key-line
 // ones on PC98 only. The type is read at every call, so a change made by
 // the configuration editor is in force for the very next sequence.
+// A DOS/V console takes no cursor-off sequence and always shows its cursor,
+// also after one sent before the machine type was known (the start hides it
+// as W95/V until VORN.CFG is read): both say so to the machine's console.
 void cursor_on(const Console& c) {
   if (c.machine_type < kDOSV) out("\n\x1b[>5l");
+  else dos::con::show_cursor();
 }
 
 void cursor_off(const Console& c) {
   if (c.machine_type < kDOSV) out("\n\x1b[>5h");
+  else dos::con::show_cursor();
 }
 
 void keyline_on(const Console& c) {

@@ -44,6 +44,24 @@ constexpr std::string_view kTraceOpen = "\x1b_vornT";
 constexpr std::string_view kTraceClose = "\x1b\\";
 constexpr std::string_view kRenderOpen = "\x1b_vornR\x1b\\";
 constexpr std::string_view kRenderClose = "\x1b_vornr\x1b\\";
+constexpr const char* kTerminalVar = "VORN_TERMINAL";
+
+// An encoding name as locales spell it, compared without case, '-' or '_'.
+bool same_name(const char* a, const char* b) {
+  auto skip = [](const char*& p) {
+    while (*p == '-' || *p == '_') ++p;
+  };
+  for (;;) {
+    skip(a);
+    skip(b);
+    if (!*a || !*b) return !*a && !*b;
+    char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return false;
+    ++a;
+    ++b;
+  }
+}
 
 struct State {
   bool handlers = false;
@@ -78,13 +96,13 @@ State& st() {
 bool utf8_locale() {
   State& s = st();
   if (s.utf8 < 0) {
-    s.utf8 = 0;
+    const char* forced = std::getenv(kTerminalVar);
+    const char* codeset = nullptr;
     // Asked without touching the program's own locale.
-    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-      const char* cs = nl_langinfo_l(CODESET, loc);
-      s.utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-      freelocale(loc);
-    }
+    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (loc) codeset = nl_langinfo_l(CODESET, loc);
+    s.utf8 = terminal_utf8(forced, codeset) ? 1 : 0;
+    if (loc) freelocale(loc);
   }
   return s.utf8 == 1;
 }
@@ -276,6 +294,15 @@ int pop() {
 
 }  // namespace
 
+bool terminal_utf8(const char* forced, const char* codeset) {
+  if (forced && same_name(forced, "shift_jis")) return false;
+  if (forced && same_name(forced, "utf-8")) return true;
+  if (!codeset) return true;
+  for (const char* sjis : {"shift_jis", "sjis", "cp932", "windows-31j", "ms_kanji"})
+    if (same_name(codeset, sjis)) return false;
+  return true;
+}
+
 void init() {
   State& s = st();
   install_handlers();
@@ -383,6 +410,17 @@ void flush() {
   std::string data;
   data.swap(s.out);
   write_all(data.data(), data.size());
+}
+
+int shown_rows() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return 25;
+  return host_screen::shown_rows();
+}
+
+void show_cursor() {
+  State& s = st();
+  if (!s.sink && host_screen::active()) host_screen::show_cursor();
 }
 
 int read_byte(int timeout_ms) {

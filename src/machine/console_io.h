@@ -1,8 +1,8 @@
 // The machine's console: a byte-oriented DOS console on top of the host
 // terminal. Keys arrive as the bytes a DOS/V console sends (special keys as
 // NUL + scan code); output is CP932 bytes, converted to UTF-8 (with the
-// PC-9801 private sequences turned into their xterm equivalents) when the
-// locale's codeset is UTF-8, and passed unchanged otherwise. The terminal is
+// PC-9801 private sequences turned into their xterm equivalents) unless the
+// terminal speaks Shift_JIS (terminal_utf8), and passed unchanged otherwise. The terminal is
 // given back at every end: normal exit, exit(), a signal, an exception.
 //
 // Key translation (host sequence -> DOS bytes):
@@ -10,7 +10,7 @@
 //   Home 00 47, End 00 4F, PgUp 00 49, PgDn 00 51, Insert 00 52,
 //   F1..F10 -> 00 3B .. 00 44, Backspace (7F) -> 08, Delete -> 7F,
 //   a lone ESC -> 1B after a short pause; ESC + other byte and every other
-//   byte pass unchanged. In a UTF-8 locale typed text becomes CP932.
+//   byte pass unchanged. On a UTF-8 terminal typed text becomes CP932.
 #pragma once
 
 #include <cstddef>
@@ -49,13 +49,31 @@ void write(const char* p, std::size_t n);
 inline void write(std::string_view s) { write(s.data(), s.size()); }
 void flush();
 
+// Shows the cursor without writing anything: a DOS/V console, which takes no
+// cursor-off sequence, always shows it, so a program of that machine type
+// says so here where the others send their cursor-on sequence.
+void show_cursor();
+
 // The system's own line input (see line_input.h): a line of at most MAX_LEN
 // bytes of CP932, without the line end, edited and echoed by the machine;
 // empty when Ctrl-C abandoned it or the keys ended before its Return.
 std::string read_line(std::size_t max_len);
 
-// True when the output is converted to UTF-8 (locale codeset UTF-8).
+// The rows of the machine's 25-row screen the terminal shows: 25, or the
+// terminal's height when it is smaller (a pager pages by these, so that no
+// line of a page is out of view). 25 when the output is no terminal.
+int shown_rows();
+
+// True when the output is converted to UTF-8: the terminal's encoding, read
+// once (see terminal_utf8).
 bool utf8_output();
+
+// The terminal's encoding from FORCED (VORN_TERMINAL, which the machine's
+// terminal= setting fills in: "shift_jis" or "utf-8") and else the locale's
+// CODESET: Shift_JIS only for a Shift_JIS codeset (SJIS, CP932), UTF-8 for
+// every other one, the C locale and an unset one included, since no terminal
+// of today speaks Shift_JIS unless told to. Null for either: not known.
+bool terminal_utf8(const char* forced, const char* codeset);
 
 // ---- test hooks: replace the keyboard and the screen sink.
 // SOURCE(timeout_ms) returns a byte, -1 for none in time, -2 at end of input.
@@ -89,7 +107,8 @@ class KeyTranslator {
   std::string flush_escape();  // called after the pause following an ESC
   bool holding() const;
   // While set, the next "ESC [ ROW ; COL R" is a cursor report (passed on as
-  // those bytes) rather than a modified F3; cleared by that report.
+  // those bytes); cleared by that report. Unasked for, "ESC [ ... ; ... R"
+  // is dropped: a stray or pasted report is never a key.
   void expect_report(bool on);
  private:
   bool utf8_;

@@ -129,6 +129,13 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
         i = j + 1;
         continue;
       }
+      if (kind == '[' && f == 'R' && std::string_view(p).substr(i + 2, j - i - 2).find(';') != std::string_view::npos) {
+        // A cursor report nobody asked for (a stray answer, or one pasted):
+        // never a key. Its modified-F3 reading is no F3 on the DOS keyboard
+        // either, which has other codes for Shift- and Ctrl-F3.
+        i = j + 1;
+        continue;
+      }
       // No key has a number past two digits: a longer one is held at a value
       // that names none, instead of overflowing.
       constexpr int kNoKeyNumber = 1000;

@@ -468,8 +468,11 @@ LineResult run_line_editor(std::size_t capacity, LineHistory* history, std::stri
 }
 
 LineResult input_line(std::size_t capacity, LineHistory* history) {
-  flush();
   const std::function<void(std::string_view)> echo = [](std::string_view s) { write(s); };
+  // A terminal is raw before the prompt is drawn, so that no key typed as
+  // soon as it shows goes through the cooked terminal's own editing.
+  if (detail::key_side() == detail::KeySide::kTerminal) init();
+  flush();
   switch (detail::key_side()) {
     case detail::KeySide::kPipe:
       return piped_line(capacity);
@@ -480,7 +483,6 @@ LineResult input_line(std::size_t capacity, LineHistory* history) {
     case detail::KeySide::kTerminal:
       break;
   }
-  init();
   const LineScreen screen = ask_screen();
   const std::function<int(int)> next = [](int t) { return read_byte(t); };
   // The terminal's lone ESC is told from an Alt-key by the pause after it.

@@ -95,6 +95,7 @@ struct Settings {
   bool host_path_fallback = false;
   bool standin_tools = false;           // tools=standins
   bool fixed_clock = false;
+  std::string terminal;                 // terminal=: "shift_jis", "utf-8" or "" (the locale says)
   int clock[6] = {0, 0, 0, 0, 0, 0};    // year month day hour minute second
 };
 

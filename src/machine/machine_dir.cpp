@@ -57,6 +57,9 @@ void open_machine(const std::string& dir) {
   m.state_warned = false;
   m.open = true;
   setenv(detail::kMachineVar, abs.c_str(), 1);
+  // The console and every program started from here read the terminal's
+  // encoding from the environment, where the user's own word comes first.
+  if (!m.settings.terminal.empty()) setenv("VORN_TERMINAL", m.settings.terminal.c_str(), 0);
   detail::load_environment();
 }
 

@@ -83,6 +83,8 @@ class Screen {
   // Empties every cell without counting it as written (the terminal shows
   // something the model does not know) and puts the cursor at ROW, COL.
   void forget(int row, int col);
+  // Shows or hides the cursor as ESC[>5l / ESC[>5h do.
+  void set_cursor_visible(bool on) { cursor_on_ = on; }
   // Puts the cursor at ROW, COL (the terminal moved it: a typed line echoed).
   void place_cursor(int row, int col);
 

@@ -217,6 +217,19 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
   h.pending += n;
 }
 
+int shown_rows() {
+  int rows, cols;
+  terminal_size(rows, cols);
+  return rows < screen::kRows ? rows : screen::kRows;
+}
+
+void show_cursor() {
+  Host& h = host();
+  if (!active() || h.model.cursor_visible()) return;
+  h.model.set_cursor_visible(true);
+  ++h.pending;
+}
+
 std::size_t pending() { return host().pending; }
 
 void draw(std::string& out) {

@@ -19,6 +19,10 @@ bool active();
 // the terminal is first asked where its cursor is. Bytes that were typed while
 // it was asked go to STRAY.
 void feed(const char* p, std::size_t n, bool cooked, const std::function<void(std::string_view)>& stray);
+// The terminal's height now, at most the screen's 25 rows.
+int shown_rows();
+// The model's cursor visible (drawn at the next flush).
+void show_cursor();
 // Bytes fed since the last draw.
 std::size_t pending();
 

@@ -111,6 +111,10 @@ std::string parse_line(const std::string& dir, const std::string& line, Settings
     if (ascii_iequal(value, "package")) s.standin_tools = false;
     else if (ascii_iequal(value, "standins")) s.standin_tools = true;
     else return "tools= needs package or standins";
+  } else if (key == "TERMINAL") {
+    if (ascii_iequal(value, "shift_jis")) s.terminal = "shift_jis";
+    else if (ascii_iequal(value, "utf-8")) s.terminal = "utf-8";
+    else return "terminal= needs shift_jis or utf-8";
   } else if (key == "CLOCK") {
     if (!parse_clock(value, s.clock)) return "clock= needs YYYY-MM-DD HH:MM:SS";
     s.fixed_clock = true;

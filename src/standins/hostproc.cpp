@@ -11,7 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,13 +36,51 @@ using dos::sjis::is_lead;
 
 }  // namespace
 
+namespace {
+
+// The host program being waited for runs in a process group of its own (the
+// compiler driver and the passes it starts: cc1, as, ld), and an end signal
+// that reaches this program meanwhile is handed on to that whole group, so
+// that nothing of it goes on writing into the machine after the launcher
+// has ended. This program then ends by the signal itself.
+volatile sig_atomic_t g_group = 0;
+volatile sig_atomic_t g_signal = 0;
+
+void hand_on(int sig) {
+  if (g_signal == 0) g_signal = sig;
+  pid_t group = static_cast<pid_t>(g_group);
+  if (group > 0) kill(-group, sig);
+}
+
+constexpr int kHandedOn[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// A group that outlives the signal by this long is killed.
+constexpr int kGraceMs = 2000;
+
+}  // namespace
+
 int run(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
         std::string* captured) {
   if (argv.empty()) return 127;
   int fds[2] = {-1, -1};
   if (captured && pipe2(fds, O_CLOEXEC) != 0) return 127;
+  std::fflush(nullptr);
+  // Signals this program was started with ignored stay ignored, for the
+  // child too; the others are handed on.
+  struct sigaction fwd {}, old[std::size(kHandedOn)];
+  fwd.sa_handler = hand_on;
+  sigemptyset(&fwd.sa_mask);
+  g_signal = 0;
+  g_group = 0;
+  for (std::size_t i = 0; i < std::size(kHandedOn); ++i) {
+    sigaction(kHandedOn[i], nullptr, &old[i]);
+    if (old[i].sa_handler != SIG_IGN) sigaction(kHandedOn[i], &fwd, nullptr);
+  }
+  auto put_back = [&] {
+    for (std::size_t i = 0; i < std::size(kHandedOn); ++i) sigaction(kHandedOn[i], &old[i], nullptr);
+  };
   pid_t pid = fork();
   if (pid < 0) {
+    put_back();
     if (captured) {
       close(fds[0]);
       close(fds[1]);
@@ -46,7 +88,13 @@ int run(const std::vector<std::string>& argv, const std::vector<std::string>& ex
     return 127;
   }
   if (pid == 0) {
+    for (std::size_t i = 0; i < std::size(kHandedOn); ++i) sigaction(kHandedOn[i], &old[i], nullptr);
+    setpgid(0, 0);
     if (captured) {
+      // Out of the terminal's foreground group, it must not read the
+      // terminal either.
+      int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (null >= 0) dup2(null, 0);
       dup2(fds[1], 1);
       dup2(fds[1], 2);
     }
@@ -55,10 +103,29 @@ int run(const std::vector<std::string>& argv, const std::vector<std::string>& ex
     execvp(v[0], v.data());
     _exit(127);
   }
+  setpgid(pid, pid);  // as the child does: whichever runs first
+  g_group = pid;
+  if (g_signal) kill(-pid, g_signal);  // it came before the child existed
+  long long signalled_at = -1;
+  auto grace_over = [&] {
+    if (!g_signal) return false;
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    long long now = ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+    if (signalled_at < 0) signalled_at = now;
+    return now - signalled_at >= kGraceMs;
+  };
   if (captured) {
     close(fds[1]);
     char buf[4096];
     for (;;) {
+      pollfd pf{fds[0], POLLIN, 0};
+      int r = poll(&pf, 1, g_signal ? 50 : -1);
+      if (r == 0 || (r < 0 && errno == EINTR)) {
+        if (grace_over()) kill(-pid, SIGKILL);
+        continue;
+      }
+      if (r < 0) break;
       ssize_t n = read(fds[0], buf, sizeof buf);
       if (n > 0) {
         captured->append(buf, static_cast<std::size_t>(n));
@@ -69,9 +136,29 @@ int run(const std::vector<std::string>& argv, const std::vector<std::string>& ex
     close(fds[0]);
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 127;
+  for (;;) {
+    pid_t r = waitpid(pid, &status, g_signal ? WNOHANG : 0);
+    if (r == pid) break;
+    if (r < 0 && errno != EINTR) {
+      status = -1;
+      break;
+    }
+    if (r == 0) {
+      if (grace_over()) kill(-pid, SIGKILL);
+      timespec tick = {0, 10 * 1000 * 1000};
+      nanosleep(&tick, nullptr);
+    }
   }
+  // What the driver left of its group (a pass it started) goes with it.
+  if (g_signal) kill(-pid, SIGKILL);
+  g_group = 0;
+  put_back();
+  if (g_signal) {
+    int sig = g_signal;
+    g_signal = 0;
+    raise(sig);
+  }
+  if (status == -1) return 127;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return 127;
@@ -168,11 +255,15 @@ std::string own_dir() {
 
 void say(const std::string& sjis_line) {
   std::string text = sjis_line + "\r\n";
-  if (::isatty(1) && dos::con::utf8_output()) {
-    dos::con::OutputTranslator to_utf8;
-    text = to_utf8.feed(text) + to_utf8.finish();
+  if (::isatty(1)) {
+    // Through the machine's console: a message quotes the user's files (an
+    // #error line, a makefile's names), and whatever control sequence they
+    // hold must not reach the terminal; the console also speaks its encoding.
+    dos::con::write(text);
+    dos::con::flush();
+    return;
   }
-  std::fputs(text.c_str(), stdout);
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
 

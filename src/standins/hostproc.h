@@ -39,8 +39,9 @@ std::string utf8_to_cp932(const std::string& s);
 
 // Writes one line of Shift_JIS text and its CR LF to standard output. Into a
 // file or a pipe (ERR.TXT, a redirection) the bytes go as they are, as the DOS
-// side reads them; onto a terminal they go in the terminal's own encoding, so
-// a message read at the prompt is not mojibake on a UTF-8 terminal.
+// side reads them; onto a terminal they go through the machine's console, so
+// that they are shown in the terminal's own encoding and no control sequence
+// quoted from a user's file reaches the terminal.
 void say(const std::string& sjis_line);
 
 // Cuts S to at most MAX bytes without splitting a Shift_JIS pair.

@@ -1,7 +1,8 @@
 // The console runtime of programs built by LCC. A DOS program writes
 // Shift_JIS to its console; on this host its console may be a UTF-8
 // terminal, which shows those bytes as garbage. When (and only when) the
-// program's standard output is a terminal and the locale's codeset is UTF-8,
+// program's standard output is a terminal and the terminal speaks UTF-8 (the
+// machine's rule: VORN_TERMINAL, else anything but a Shift_JIS locale),
 // the runtime puts a small converter between the program and the terminal
 // before main runs. Output to files and pipes (ERR.TXT, >OUT.TXT) stays
 // Shift_JIS, as the DOS side expects. Likewise, when standard input is a
@@ -36,15 +37,40 @@ const char* const kConsoleRuntimeSource = R"RUNTIME(
 
 static pid_t lcc_console_pid = -1;
 
+/* The machine's rule for the terminal's encoding: VORN_TERMINAL when it says
+   shift_jis or utf-8, else Shift_JIS only for a Shift_JIS codeset, UTF-8 for
+   every other locale (the C locale and none at all included). */
+static int lcc_console_same(const char *a, const char *b)
+{
+    for (;;) {
+        int x, y;
+        while (*a == '-' || *a == '_') a++;
+        while (*b == '-' || *b == '_') b++;
+        if (!*a || !*b) return !*a && !*b;
+        x = (*a >= 'a' && *a <= 'z') ? *a - 32 : *a;
+        y = (*b >= 'a' && *b <= 'z') ? *b - 32 : *b;
+        if (x != y) return 0;
+        a++; b++;
+    }
+}
+
 static int lcc_console_utf8(void)
 {
+    static const char *const sjis[] = {"shift_jis", "sjis", "cp932", "windows-31j", "ms_kanji"};
+    const char *forced = getenv("VORN_TERMINAL");
     const char *codeset;
-    int utf8;
-    char *saved = setlocale(LC_CTYPE, NULL);
-    char *copy = saved ? strdup(saved) : NULL;
-    if (!setlocale(LC_CTYPE, "")) { free(copy); return 0; }
-    codeset = nl_langinfo(CODESET);
-    utf8 = codeset && (strcmp(codeset, "UTF-8") == 0 || strcmp(codeset, "utf8") == 0);
+    int utf8 = 1;
+    size_t i;
+    char *saved, *copy;
+    if (forced && lcc_console_same(forced, "shift_jis")) return 0;
+    if (forced && lcc_console_same(forced, "utf-8")) return 1;
+    saved = setlocale(LC_CTYPE, NULL);
+    copy = saved ? strdup(saved) : NULL;
+    if (setlocale(LC_CTYPE, "")) {
+        codeset = nl_langinfo(CODESET);
+        for (i = 0; codeset && i < sizeof sjis / sizeof sjis[0]; i++)
+            if (lcc_console_same(codeset, sjis[i])) utf8 = 0;
+    }
     setlocale(LC_CTYPE, copy ? copy : "C");
     free(copy);
     return utf8;

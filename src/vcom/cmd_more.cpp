@@ -4,6 +4,7 @@
 // it as garbage.
 #include <unistd.h>
 
+#include "machine/console_io.h"
 #include "machine/machine.h"
 #include "vcom/commands.h"
 #include "vcom/keyboard.h"
@@ -16,13 +17,20 @@ namespace {
 
 constexpr int kScreenColumns = 80;
 constexpr int kPageRows = 24;  // the 25th row holds the prompt
+
+// A terminal showing fewer of the 25 rows gets pages that fit it likewise,
+// so that no row of a page has scrolled out of view when the prompt comes.
+int page_rows() {
+  int shown = dos::con::shown_rows();
+  return shown > kPageRows ? kPageRows : (shown > 1 ? shown - 1 : 1);
+}
 constexpr int kTabWidth = 8;
 constexpr char kCtrlC = 0x03;
 constexpr char kCtrlZ = 0x1a;
 
 class Pager {
  public:
-  Pager(const Io& io) : io_(io), paging_(io.out_fd < 0) {}
+  Pager(const Io& io) : io_(io), paging_(io.out_fd < 0), page_rows_(paging_ ? page_rows() : kPageRows) {}
 
   // Writes TEXT; false once the user has asked to stop.
   bool feed(std::string_view text) {
@@ -51,7 +59,7 @@ class Pager {
  private:
   void end_row() {
     column_ = 0;
-    if (!paging_ || ++rows_ < kPageRows) return;
+    if (!paging_ || ++rows_ < page_rows_) return;
     io_.write(pending_);
     pending_.clear();
     io_.write(msg::kMore);
@@ -66,6 +74,7 @@ class Pager {
 
   const Io& io_;
   bool paging_;
+  int page_rows_;
   bool stopped_ = false;
   int rows_ = 0;
   int column_ = 0;

@@ -47,9 +47,12 @@ void catch_interrupts() {
 bool interrupt_pending() { return g_interrupted != 0; }
 void clear_interrupt() { g_interrupted = 0; }
 
+// The terminal is raw before what asks for the key is drawn: a key typed as
+// soon as it shows is never taken by the cooked terminal (DEL as its erase,
+// Ctrl-C as its interrupt).
 int console_key() {
-  dos::con::flush();
   dos::con::init();
+  dos::con::flush();
   keep_catching();
   int k = dos::con::read_byte();
   if (k == 0) (void)dos::con::read_byte(50);  // the scan code of an extended key
@@ -92,11 +95,10 @@ bool piped_line(std::string& line, std::size_t max, bool& too_long) {
 bool console_line(std::string& line, std::size_t max, bool& too_long, bool prompt) {
   line.clear();
   too_long = false;
-  dos::con::flush();
   if (!keyboard_is_terminal()) return piped_line(line, max, too_long);
   // Raw keys, edited and echoed by the machine's line input. The signal keys
   // are off meanwhile: Ctrl-C abandons the line, Ctrl-\ is a key like any
-  // other the line has no use for.
+  // other the line has no use for. The prompt is drawn only once they are.
   dos::con::init();
   keep_catching();
   dos::con::LineResult r = dos::con::input_line(max, prompt ? &prompt_history() : nullptr);

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     // is loaded behind it before the first key is read; but only when the
     // file cannot turn out too large for the store, whose message must come
     // before any page. (The screen is the same either way; only sooner.)
-    const long page = dirozo::page_height(options.dosv);
+    const long page = dirozo::page_height(options.dosv, dos::con::shown_rows());
     if (page < store.capacity && dirozo::fewer_pieces_than(reader, store.capacity)) {
       if (dirozo::load_until(store, reader, page) == dirozo::LoadStop::kLimit) {
         dirozo::draw_first_page(store, options.dosv);

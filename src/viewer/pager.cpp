@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "machine/console_io.h"
 #include "viewer/viewer.h"
 
 namespace dirozo {
@@ -72,7 +73,7 @@ struct Pager {
 };
 
 long initial_height(const LineStore& store, bool dosv) {
-  const long page = page_height(dosv);
+  const long page = page_height(dosv, dos::con::shown_rows());
   return store.line_count < page ? store.line_count : page;
 }
 
@@ -85,6 +86,13 @@ bool is_next_page_key(vorn::KeyCode k) { return k == ' ' || k == vorn::kKeyPageD
 bool is_previous_page_key(vorn::KeyCode k) { return k == vorn::kKeyPageUp || k == vorn::kKeyEscPrevPage; }
 
 }  // namespace
+
+long page_height(bool dosv, int shown_rows) {
+  const long page = dosv ? kPageHeightDosV : kPageHeight98;
+  if (shown_rows >= 25) return page;
+  const long fits = shown_rows > 1 ? shown_rows - 1 : 1;
+  return fits < page ? fits : page;
+}
 
 std::string status_line(long line_count) {
   std::string s = "\x1b[0;45m===========================(R/再表示  Q/中止  Line_count :";

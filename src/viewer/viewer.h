@@ -132,8 +132,10 @@ int open_text_file(const char* name, bool on_machine);
 // ---- viewing
 // The status line that follows the last piece.
 std::string status_line(long line_count);
-// The page height of a screen convention.
-inline long page_height(bool dosv) { return dosv ? kPageHeightDosV : kPageHeight98; }
+// The page height of a screen convention on a terminal showing SHOWN_ROWS of
+// the 25: on one with fewer the page is a row shorter than the terminal, so
+// that every line of it is in view with the cursor on the row below.
+long page_height(bool dosv, int shown_rows);
 // Draws the first page of a store already holding a page of pieces or more:
 // what view() draws first, whatever number of pieces follows them.
 void draw_first_page(const LineStore& store, bool dosv);

@@ -103,7 +103,7 @@ def main():
             os.makedirs(case_root)
             put_files(case_root, programs, files, progs)
             before = set(snapshot(case_root, []))
-            env = dict(os.environ, VORN_MACHINE=machine, LANG="C")
+            env = dict(os.environ, VORN_MACHINE=machine, LANG="C", VORN_TERMINAL="shift_jis")
             subprocess.run([VCOM, "/C", "D:"], env=env, stdout=subprocess.DEVNULL)
             subprocess.run([VCOM, "/C", line], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
             mine = snapshot(case_root, sort)

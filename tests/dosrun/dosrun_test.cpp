@@ -53,7 +53,7 @@ class Programs {
       missing_ = "nasm is not installed: the DOS test programs cannot be assembled";
       return;
     }
-    dir_ = lt::temp_dir();
+    dir_ = vt::temp_dir();
     for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
       if (e.path().extension() != ".asm") continue;
       std::string stem = e.path().stem().string();
@@ -635,7 +635,7 @@ TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
 // A machine made by the built vornrun in a work folder of its own (beside
 // it the tests put the launcher's stand-ins for VORN).
 struct FreshMachine {
-  FreshMachine() : work(lt::temp_dir()), dir(work + "/m") {
+  FreshMachine() : work(vt::temp_dir()), dir(work + "/m") {
     init = lt::run({lt::bin("vornrun"), "--init", dir});
   }
   ~FreshMachine() { vt::remove_tree(work); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console_trace.h"
+#include "pty_driver.h"
 #include "machine/console_io.h"
 #include "temp_machine.h"
 
@@ -33,6 +34,7 @@ class Probe {
       setenv("LANG", lang, 1);
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
+      vt::set_terminal_for_lang({});
       // The probe's own bytes are compared; the rendering is kept apart.
       setenv(vt::kTraceVar, "1", 1);
       std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
@@ -294,6 +296,7 @@ std::string run_on_pipes(std::vector<std::string> args, const std::string& input
     setenv("LANG", lang, 1);
     unsetenv("LC_ALL");
     unsetenv("LC_CTYPE");
+    vt::set_terminal_for_lang({});
     std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

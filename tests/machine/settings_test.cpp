@@ -61,6 +61,8 @@ TEST(Settings, MalformedEntriesNameFileAndLine) {
       {"printer=command:\n", "line 1: printer="},
       {"hostpath=yes\n", "line 1: hostpath="},
       {"tools=real\n", "line 1: tools="},
+      {"terminal=sjis\n", "line 1: terminal="},
+      {"terminal=\n", "line 1: terminal="},
       {"clock=1996-02-30 00:00:00\n", "line 1: clock="},
       {"clock=1996-1-1 0:0:0\n", "line 1: clock="},
       {"# fine\njust words\n", "line 2:"},
@@ -77,6 +79,35 @@ TEST(Settings, MalformedEntriesNameFileAndLine) {
       EXPECT_NE(msg.find("machine.cfg " + std::string(c.what)), std::string::npos) << msg;
     }
   }
+}
+
+// The terminal= setting reaches the console and every child through
+// VORN_TERMINAL, where a value the user set already wins.
+TEST(Settings, TerminalSettingFillsTheEnvironmentUnlessItIsSet) {
+  struct {
+    const char* cfg;
+    const char* env;  // VORN_TERMINAL before opening, null: unset
+    const char* want;  // after opening, null: unset
+  } cases[] = {
+      {"terminal=Shift_JIS\n", nullptr, "shift_jis"},
+      {"TERMINAL=utf-8\n", nullptr, "utf-8"},
+      {"terminal=utf-8\n", "shift_jis", "shift_jis"},
+      {"", nullptr, nullptr},
+      {"", "utf-8", "utf-8"},
+  };
+  const char* was = std::getenv("VORN_TERMINAL");
+  std::string before = was ? was : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cfg);
+    if (c.env) setenv("VORN_TERMINAL", c.env, 1);
+    else unsetenv("VORN_TERMINAL");
+    TempMachine m(c.cfg);
+    const char* got = std::getenv("VORN_TERMINAL");
+    if (c.want) EXPECT_STREQ(got, c.want);
+    else EXPECT_EQ(got, nullptr);
+  }
+  if (was) setenv("VORN_TERMINAL", before.c_str(), 1);
+  else unsetenv("VORN_TERMINAL");
 }
 
 TEST(Settings, OpeningFromTheEnvironment) {

@@ -43,18 +43,30 @@ TEST(KeyTranslator, HostSequencesBecomeDosKeys) {
 }
 
 TEST(KeyTranslator, ACursorReportPassesOnlyWhenOneWasAskedFor) {
+  // Not asked for, "ESC [ row ; col R" is a stray answer (or a modified F3,
+  // which is no F3 on the DOS keyboard either): it types nothing.
+  struct { const char* host; std::string dos; } unasked[] = {
+      {"\x1b[12;5R", ""}, {"\x1b[1;1R", ""}, {"\x1b[1;2R", ""}, {"\x1b[9999;9999R", ""},
+      {"\x1b[10000;1R", ""},  // more digits than a screen has: no report, no key either
+      {"a\x1b[12;5Rb", "ab"}, {"\x1b[R", scan(0x3D)}, {"\x1bOR", scan(0x3D)}, {"\x1b[13~", scan(0x3D)},
+  };
+  for (const auto& c : unasked) {
+    KeyTranslator k(false);
+    EXPECT_EQ(k.feed(c.host), c.dos) << testing::PrintToString(c.host);
+    EXPECT_FALSE(k.holding());
+  }
   KeyTranslator k(false);
-  EXPECT_EQ(k.feed("\x1b[12;40R"), scan(0x3D));  // not asked: the modified F3 it looks like
   k.expect_report(true);
   EXPECT_EQ(k.feed("a\x1b[R"), "a" + scan(0x3D));  // no row and column: still F3
   EXPECT_EQ(k.feed("\x1b[12;"), "");              // in pieces
   EXPECT_EQ(k.feed("40Rb"), "\x1b[12;40Rb");
-  EXPECT_EQ(k.feed("\x1b[1;2R"), scan(0x3D));  // once only: Shift-F3 again
+  EXPECT_EQ(k.feed("\x1b[1;2R"), "");  // once only
   k.expect_report(true);
   k.expect_report(false);  // no answer came: no longer waited for
-  EXPECT_EQ(k.feed("\x1b[3;4R"), scan(0x3D));
+  EXPECT_EQ(k.feed("\x1b[3;4R"), "");
   k.expect_report(true);
-  EXPECT_EQ(k.feed("\x1b[12345;1R"), scan(0x3D));  // more digits than a screen has
+  EXPECT_EQ(k.feed("\x1b[12345;1R"), "");  // more digits than a screen has
+  EXPECT_EQ(k.feed("\x1b[9999;9999R"), "\x1b[9999;9999R");
 }
 
 TEST(KeyTranslator, ALoneEscapeWaitsForThePause) {
@@ -131,3 +143,28 @@ TEST(HomeAfterClear, EveryClearIsFollowedByHomeAlsoWhenCutBetweenWrites) {
 }
 
 }  // namespace
+
+// The terminal's encoding: what VORN_TERMINAL forces, else the codeset.
+TEST(TerminalEncoding, UTF8UnlessShiftJISIsSaidOrTheLocaleIsShiftJIS) {
+  struct { const char* forced; const char* codeset; bool utf8; } cases[] = {
+      {nullptr, nullptr, true},             // no locale at all
+      {nullptr, "ANSI_X3.4-1968", true},    // LANG=C, LANG unset
+      {nullptr, "UTF-8", true},
+      {nullptr, "EUC-JP", true},
+      {nullptr, "SHIFT_JIS", false},
+      {nullptr, "SJIS", false},
+      {nullptr, "CP932", false},
+      {nullptr, "WINDOWS-31J", false},
+      {nullptr, "SHIFT_JISX0213", true},    // another encoding than the machine's
+      {"shift_jis", "UTF-8", false},
+      {"SHIFT-JIS", nullptr, false},
+      {"utf-8", "SJIS", true},
+      {"UTF8", "SJIS", true},
+      {"", "SJIS", false},                  // empty or unknown: the locale says
+      {"latin1", "UTF-8", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.forced ? c.forced : "(none)") + " / " + (c.codeset ? c.codeset : "(none)"));
+    EXPECT_EQ(dos::con::terminal_utf8(c.forced, c.codeset), c.utf8);
+  }
+}

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 #include "pty_driver.h"
@@ -15,6 +17,11 @@ namespace lt {
 
 Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
            const std::string& cwd) {
+  return run_with(argv, env, cwd, nullptr);
+}
+
+Result run_with(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                const std::string& cwd, const std::function<void(int pid)>& meanwhile) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   pid_t pid = fork();
@@ -32,6 +39,8 @@ Result run(const std::vector<std::string>& argv, const std::map<std::string, std
     for (const char* keep : {"PATH", "TMPDIR"})
       if (const char* value = std::getenv(keep)) child[keep] = value;
     for (const auto& [k, v] : env) child[k] = v;
+    // LANG=C is the byte-exact setting: a Shift_JIS terminal, as vt's driver says.
+    if (!env.count("VORN_TERMINAL") && child["LANG"] == "C") child["VORN_TERMINAL"] = "shift_jis";
     std::vector<std::string> entries;
     for (const auto& [k, v] : child) entries.push_back(k + "=" + v);
     std::vector<char*> envp;
@@ -44,6 +53,7 @@ Result run(const std::vector<std::string>& argv, const std::map<std::string, std
     _exit(127);
   }
   close(fds[1]);
+  if (meanwhile) meanwhile(pid);
   Result r;
   char buf[4096];
   ssize_t n;
@@ -56,15 +66,6 @@ Result run(const std::vector<std::string>& argv, const std::map<std::string, std
 }
 
 std::string bin(const std::string& program) { return vt::bin_dir() + "/" + program; }
-
-std::string temp_dir() {
-  const char* t = std::getenv("TMPDIR");
-  std::string templ = std::string(t && *t ? t : "/tmp") + "/vornrun-test-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp");
-  return buf.data();
-}
 
 bool exists(const std::string& path) {
   struct stat st;
@@ -101,6 +102,49 @@ std::string sjis_view(const std::string& dos_text) {
   for (std::size_t i = 0; i < dos_text.size(); ++i)
     if (!(dos_text[i] == '\r' && i + 1 < dos_text.size() && dos_text[i + 1] == '\n')) s += dos_text[i];
   return s;
+}
+
+}  // namespace lt
+
+namespace lt {
+
+namespace {
+
+long long now_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+constexpr long long kPatienceMs = 10000;  // only a failing test waits this long
+
+void pause_briefly() {
+  timespec tick = {0, 5 * 1000 * 1000};
+  nanosleep(&tick, nullptr);
+}
+
+}  // namespace
+
+int wait_for_pid_file(const std::string& path) {
+  for (long long end = now_ms() + kPatienceMs; now_ms() < end; pause_briefly()) {
+    std::ifstream in(path);
+    int pid = 0;
+    std::string line;
+    // Whole once its line ends: the writer may be half-way.
+    if (in && std::getline(in, line) && !in.eof() && (pid = std::atoi(line.c_str())) > 0) return pid;
+  }
+  return 0;
+}
+
+bool wait_gone(int pid) {
+  for (long long end = now_ms() + kPatienceMs; now_ms() < end; pause_briefly()) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!stat || !std::getline(stat, text)) return true;
+    std::size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z') return true;
+  }
+  return false;
 }
 
 }  // namespace lt

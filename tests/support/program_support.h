@@ -1,8 +1,9 @@
 // Running the built programs from a test: with an argument vector, an
 // environment and a working directory, output captured; and small file
-// helpers for machine directories.
+// helpers for machine directories (made with machine_builder.h).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,10 +20,12 @@ struct Result {
 Result run(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
            const std::string& cwd = "");
 
-std::string bin(const std::string& program);  // <build>/bin/PROGRAM
+// The same, with MEANWHILE called with the program's process number as soon
+// as it runs (to signal it, say).
+Result run_with(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                const std::string& cwd, const std::function<void(int pid)>& meanwhile);
 
-// A new empty temporary directory (removed by vt::remove_tree).
-std::string temp_dir();
+std::string bin(const std::string& program);  // <build>/bin/PROGRAM
 
 // An entry of that name is there: a symbolic link counts wherever it points,
 // so a file said to be gone is gone, not merely a dangling link.
@@ -33,6 +36,13 @@ void write_script(const std::string& path, const std::string& body);
 // Sets a file's modification time to SECONDS after the epoch.
 void set_mtime(const std::string& path, long long seconds);
 long long mtime_ns(const std::string& path);
+
+// Waits (10 s at most) for PATH to hold a process number a program wrote
+// there; 0 when none came.
+int wait_for_pid_file(const std::string& path);
+// Waits (10 s at most) for process PID to be gone (a zombie counts as gone);
+// false when it still runs.
+bool wait_gone(int pid);
 
 // The lines of a DOS text (CR LF) joined; every line ends in CR LF.
 std::string dos_lines(const std::vector<std::string>& lines);

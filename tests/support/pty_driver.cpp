@@ -39,72 +39,13 @@ int remaining_ms(long long deadline) {
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
-// Runs ARGV (no shell) and returns its exit status, or -1 when it could not
-// be started or was killed.
-int run_program(const std::vector<std::string>& argv) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string temp_root() {
-  const char* t = std::getenv("TMPDIR");
-  return t && *t ? t : "/tmp";
-}
-
 }  // namespace
 
-std::string bin_dir() { return VORN_BIN_DIR; }
-
-std::string fresh_machine() {
-  std::string templ = temp_root() + "/vorn-test-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("fresh_machine: cannot create a temporary directory");
-  const std::string dir = buf.data();
-  const std::string vornrun = bin_dir() + "/vornrun";
-  if (access(vornrun.c_str(), X_OK) != 0) {
-    remove_tree(dir);
-    throw std::runtime_error("fresh_machine: " + vornrun + " is not built; cannot create a machine");
-  }
-  const int status = run_program({vornrun, "--init", dir});
-  if (status != 0) {
-    remove_tree(dir);
-    throw std::runtime_error("fresh_machine: vornrun --init " + dir + " failed with status " +
-                             std::to_string(status));
-  }
-  return dir;
-}
-
-void remove_tree(const std::string& path) {
-  if (path.empty()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("read_file: cannot open " + path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("write_file: cannot create " + path);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("write_file: cannot write " + path);
+void set_terminal_for_lang(const std::map<std::string, std::string>& env) {
+  if (env.count("VORN_TERMINAL")) return;
+  const char* lang = std::getenv("LANG");
+  if (lang && std::string_view(lang) == "C") setenv("VORN_TERMINAL", "shift_jis", 1);
+  else unsetenv("VORN_TERMINAL");
 }
 
 PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
@@ -125,6 +66,7 @@ PtyDriver::PtyDriver(const std::vector<std::string>& argv, const std::map<std::s
     if (!env.count("LANG")) setenv("LANG", "C", 1);
     setenv(kTraceVar, "1", 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    set_terminal_for_lang(env);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
       std::fprintf(stderr, "PtyDriver: cannot enter %s\n", cwd.c_str());
       _exit(126);

@@ -8,26 +8,23 @@
 #include <vector>
 
 #include "console_trace.h"
+#include "files.h"
+#include "machine_builder.h"
 #include "screen_model.h"
 
 namespace vt {
 
-// Directory of the built programs (<build>/bin).
-std::string bin_dir();
-
-// Creates a fresh machine with "vornrun --init" in a new temporary directory
-// and returns its path. Removed by remove_tree when the test is done.
-std::string fresh_machine();
-void remove_tree(const std::string& path);
-
-// Reads / writes a host file whole (bytes unchanged).
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, std::string_view bytes);
+// In a child about to start a program of the machine: the terminal's
+// encoding for the LANG it now has. LANG=C is the byte-exact setting of the
+// tests, read as Shift_JIS (VORN_TERMINAL=shift_jis) so that the programs'
+// own bytes reach the screen unchanged; any other LANG leaves the choice to
+// the locale. A VORN_TERMINAL in ENV (the test's own entries) is kept.
+void set_terminal_for_lang(const std::map<std::string, std::string>& env);
 
 class PtyDriver {
  public:
   // Starts ARGV[0] (a host path) with the host environment plus ENV (LANG=C
-  // unless ENV says otherwise) in CWD (empty: unchanged), on a ROWS x COLS
+  // and a Shift_JIS terminal unless ENV says otherwise) in CWD (empty: unchanged), on a ROWS x COLS
   // pseudo-terminal.
   PtyDriver(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             const std::string& cwd = "", int rows = 25, int cols = 80);

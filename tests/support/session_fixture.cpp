@@ -12,6 +12,7 @@
 #include "list/list.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
+#include "machine_builder.h"
 #include "vorn_cfg.h"
 
 namespace fs = std::filesystem;
@@ -27,14 +28,10 @@ constexpr int kStarvedReads = 200;
 }  // namespace
 
 void SessionFixture::SetUp() {
-  std::string tmpl = std::string("/tmp/") + setup_.prefix + "-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  machine = tmpl;
-  for (const std::string& d : setup_.folders) fs::create_directories(machine + "/" + d);
-  std::ofstream(machine + "/machine.cfg") << "set COMSPEC=C:\\COMMAND.COM\n"
-                                             "set PATH=C:\\LSIC86\\BIN\n"
-                                             "clock=2026-03-07 09:05:02\n"
-                                          << setup_.settings;
+  machine = make_machine({setup_.prefix, setup_.folders,
+                          "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\LSIC86\\BIN\nclock=2026-03-07 09:05:02\n" +
+                              setup_.settings,
+                          false});
   dos::open_machine(machine);
   dos::set_current_drive(3);
   ASSERT_EQ(dos::change_directory("C:\\LSIC86"), 0);

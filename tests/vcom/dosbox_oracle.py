@@ -78,7 +78,7 @@ def main():
             make_drive(os.path.join(dos, "C"), case)
             with open(os.path.join(mine, "machine.cfg"), "w") as f:
                 f.write("set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\\n")
-            env = dict(os.environ, VORN_MACHINE=mine, LANG="C")
+            env = dict(os.environ, VORN_MACHINE=mine, LANG="C", VORN_TERMINAL="shift_jis")
             subprocess.run([vcom, "/C", "CALL T.BAT"], env=env, stdin=subprocess.DEVNULL,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
             denv = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")

@@ -241,3 +241,46 @@ TEST(Interactive, AProgramStoppedByCtrlCLeavesAFreshLine) {
 #endif
 
 }  // namespace
+
+namespace {
+
+std::string numbered(int from, int to) {
+  std::string s;
+  char line[32];
+  for (int i = from; i <= to; ++i) {
+    std::snprintf(line, sizeof line, "line %03d\r\n", i);
+    s += line;
+  }
+  return s;
+}
+
+std::string numbered_line(int i) { return numbered(i, i).substr(0, 8); }
+
+}  // namespace
+
+// MORE on a terminal showing fewer than 25 rows: a page is a row shorter
+// than the terminal, so that no line has scrolled away when the prompt
+// comes; on 25 rows a page is the machine's 24.
+TEST(Interactive, MorePagesByTheRowsTheTerminalShows) {
+  struct Case {
+    int rows, page;
+  } cases[] = {{23, 22}, {24, 23}, {25, 24}, {26, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    TestMachine m;
+    m.put("C/N.TXT", numbered(1, 60));
+    vt::PtyDriver pty({VCOM_PATH, "/C", "MORE N.TXT"}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}}, "", c.rows, 80);
+    const std::string more = "-- \x91\xb1\x82\xad --";  // the prompt, in Shift_JIS
+    for (int first : {1, 1 + c.page}) {
+      ASSERT_TRUE(pty.wait_screen(more)) << pty.screen().dump();
+      int prompt = pty.screen().find(more);
+      EXPECT_EQ(prompt, c.page + 1) << pty.screen().dump();
+      for (int r = 1; r <= c.page; ++r)
+        EXPECT_EQ(pty.screen().text(r, 1, 8), numbered_line(first + r - 1)) << pty.screen().dump();
+      pty.send(" ");
+      if (first == 1) {
+        ASSERT_TRUE(pty.wait_screen(numbered_line(2 * c.page)));
+      }
+    }
+  }
+}

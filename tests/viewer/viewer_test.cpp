@@ -532,3 +532,43 @@ TEST_F(Viewer, PageKeysOnShortAndEmptyFilesAndInDosVMode) {
     EXPECT_EQ(p.wait_exit(), 0);
   }
 }
+
+// A terminal showing fewer than the 25 rows: a page is a row shorter than
+// the terminal, so every line is seen, in order, while paging and scrolling;
+// on 25 rows and more the pages are the machine's own.
+TEST_F(Viewer, APageFitsATerminalOfFewerRows) {
+  put("H.TXT", numbered_lines(100));
+  struct Case {
+    int rows;
+    bool dosv;
+    int page;
+  } cases[] = {
+      {23, false, 22}, {24, false, 23}, {25, false, 24}, {26, false, 24},
+      {23, true, 22},  {24, true, 23},  {25, true, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + (c.dosv ? " rows /V" : " rows"));
+    std::vector<std::string> argv{vt::bin_dir() + "/dirozo", "H.TXT"};
+    if (c.dosv) argv.push_back("/V");
+    PtyDriver p(argv, {{"VORN_MACHINE", ""}}, dir_, c.rows, 80);
+    // The terminal's top row shows the page's first line.
+    auto top_is = [&](int first) {
+      return p.screen().text(1, 1, 8) == line(first) && p.screen().text(c.page, 1, 8) == line(first + c.page - 1);
+    };
+    ASSERT_TRUE(p.wait_screen(line(c.page))) << p.screen().dump();
+    p.settle(100);
+    EXPECT_TRUE(top_is(1)) << p.screen().dump();
+    EXPECT_EQ(p.screen().find(line(c.page + 1)), 0) << p.screen().dump();  // 0: nowhere
+    p.send("z");  // down by one
+    ASSERT_TRUE(p.wait_screen(line(c.page + 1)));
+    EXPECT_TRUE(top_is(2)) << p.screen().dump();
+    p.send("a");  // and up by one again
+    ASSERT_TRUE(p.wait_screen(line(1)));
+    EXPECT_TRUE(top_is(1)) << p.screen().dump();
+    p.send(" ");  // the next page starts right below the last
+    ASSERT_TRUE(p.wait_screen(line(2 * c.page)));
+    EXPECT_TRUE(top_is(c.page + 1)) << p.screen().dump();
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}

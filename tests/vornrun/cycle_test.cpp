@@ -82,7 +82,7 @@ class Cycle : public ::testing::Test {
  protected:
   void SetUp() override {
     m_ = vt::fresh_machine();
-    work_ = lt::temp_dir();
+    work_ = vt::temp_dir();
     // The stand-in for vorn: counts its starts, notes where it started, and
     // leaves the job prepared for this start (if any) as JOB.BAT.
     lt::write_script(work_ + "/vorn",

@@ -24,7 +24,7 @@ std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 class EditorProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    d_ = lt::temp_dir();
+    d_ = vt::temp_dir();
     fs::create_directories(path("LSIC86/BIN"));
     fs::create_directories(path("SRC"));
     fs::create_directories(path("host"));

@@ -26,7 +26,7 @@ void wait_ms(int ms) { ::usleep(static_cast<useconds_t>(ms) * 1000); }
 
 class Launcher : public ::testing::Test {
  protected:
-  void SetUp() override { outer_ = lt::temp_dir(); }
+  void SetUp() override { outer_ = vt::temp_dir(); }
   void TearDown() override {
     if (mounted_) ::umount2(mount_point_.c_str(), MNT_DETACH);
     vt::remove_tree(outer_);

@@ -20,7 +20,7 @@ namespace {
 class Bounds : public ::testing::Test {
  protected:
   void SetUp() override {
-    outer_ = lt::temp_dir();
+    outer_ = vt::temp_dir();
     m_ = outer_ + "/M";
     lt::Result init = lt::run({lt::bin("vornrun"), "--init", m_});
     ASSERT_EQ(init.status, 0) << init.output;

@@ -3,7 +3,10 @@
 // here, and SE3 and VZ handing over to the user's editor.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,7 +18,7 @@ namespace {
 
 class InTempDir : public ::testing::Test {
  protected:
-  void SetUp() override { d_ = lt::temp_dir(); }
+  void SetUp() override { d_ = vt::temp_dir(); }
   void TearDown() override { vt::remove_tree(d_); }
   std::string path(const std::string& name) const { return d_ + "/" + name; }
   lt::Result lcc(const std::vector<std::string>& args) {
@@ -219,6 +222,52 @@ TEST_F(InTempDir, StandInMessagesReadRightOnAUtf8Terminal) {
     lt::Result r = lt::run(c.argv, {{"LANG", "C.UTF-8"}}, d_);
     EXPECT_NE(r.output.find(c.in_sjis), std::string::npos) << c.argv[0];
     EXPECT_EQ(r.output.find(c.in_utf8), std::string::npos) << c.argv[0];
+  }
+}
+
+// What a stand-in quotes of the user's files (an #error line) reaches the
+// terminal through the machine's console: a title or clipboard sequence in
+// it is shown as nothing, never sent, in either encoding.
+TEST_F(InTempDir, ASourceCannotReachTheTerminalThroughLccsReport) {
+  vt::write_file(path("EVIL.C"), "#error A\x1b]2;OWNED\x07" "B\x1b]52;c;SGVsbG8=\x1b\\" "C\n");
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(lang);
+    vt::PtyDriver p({lt::bin("standin_lcc"), path("EVIL.C")}, {{"LANG", lang}}, d_);
+    p.wait_exit();
+    const std::string& sent = p.terminal_output();
+    EXPECT_NE(sent.find("EVIL.C(1)"), std::string::npos) << sent;
+    for (const char* bad : {"\x1b]", "OWNED", "SGVsbG8"})
+      EXPECT_EQ(sent.find(bad), std::string::npos) << testing::PrintToString(bad);
+    EXPECT_GE(p.screen().find("ABC"), 0) << p.screen().dump();
+  }
+}
+
+// SIGTERM to LCC while the host compiler runs ends the compiler and what it
+// started (its passes), and then LCC itself by the same signal.
+TEST_F(InTempDir, AnEndSignalReachesTheWholeHostCompile) {
+  const std::string bin = path("bin");
+  std::filesystem::create_directory(bin);
+  vt::write_file(bin + "/cc", "#!/bin/sh\nsleep 60 &\necho $! >\"$PASS_PID\"\nwait\n");
+  std::filesystem::permissions(bin + "/cc", std::filesystem::perms::owner_all);
+  vt::write_file(path("A.C"), "int main(void) { return 0; }\n");
+  const std::string pid_file = path("pass.pid");
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    std::remove(pid_file.c_str());
+    // Not on a terminal of its own: the end of a session leader would hang up
+    // the compiler by itself.
+    int pass = 0;
+    bool gone = false;
+    lt::Result r = lt::run_with({lt::bin("standin_lcc"), path("A.C")},
+                                {{"PATH", bin + ":" + std::getenv("PATH")}, {"PASS_PID", pid_file}}, d_,
+                                [&](int lcc) {
+                                  pass = lt::wait_for_pid_file(pid_file);
+                                  kill(lcc, sig);
+                                  gone = pass > 0 && lt::wait_gone(pass);
+                                });
+    ASSERT_GT(pass, 0) << r.output;
+    EXPECT_EQ(r.status, 128 + sig) << r.output;
+    EXPECT_TRUE(gone) << "the compiler's pass " << pass << " still runs";
   }
 }
 

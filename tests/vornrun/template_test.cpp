@@ -82,7 +82,7 @@ TEST_F(FreshMachine, KeyHelpFitsTheScreen) {
 }
 
 TEST(Init, RefusesADirectoryThatIsNotEmpty) {
-  std::string dir = lt::temp_dir();
+  std::string dir = vt::temp_dir();
   vt::write_file(dir + "/keep.txt", "mine");
   lt::Result r = lt::run({lt::bin("vornrun"), "--init", dir});
   EXPECT_NE(r.status, 0);
@@ -93,7 +93,7 @@ TEST(Init, RefusesADirectoryThatIsNotEmpty) {
 }
 
 TEST(Init, MakesMissingParents) {
-  std::string dir = lt::temp_dir();
+  std::string dir = vt::temp_dir();
   lt::Result r = lt::run({lt::bin("vornrun"), "--init", dir + "/a/b"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(lt::exists(dir + "/a/b/C/LSIC86/KEY.TXT"));
@@ -101,7 +101,7 @@ TEST(Init, MakesMissingParents) {
 }
 
 TEST(Machine, RunRefusesADirectoryThatIsNoMachine) {
-  std::string dir = lt::temp_dir();
+  std::string dir = vt::temp_dir();
   lt::Result r = lt::run({lt::bin("vornrun"), "--machine", dir}, {{"VORNRUN_VORN", "/bin/true"}});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("--init"), std::string::npos) << r.output;
@@ -137,8 +137,8 @@ TEST_F(FreshMachine, OlderOrMissingProgramsAreRefreshedOthersLeftAlone) {
 }
 
 TEST(DefaultMachine, MadeOnFirstUseUnderXdgDataHome) {
-  std::string data = lt::temp_dir();
-  std::string home = lt::temp_dir();
+  std::string data = vt::temp_dir();
+  std::string home = vt::temp_dir();
   std::map<std::string, std::string> env = {{"XDG_DATA_HOME", data}, {"HOME", home}, {"VORNRUN_VORN", "/bin/true"}};
   lt::Result r = lt::run({lt::bin("vornrun")}, env);
   EXPECT_EQ(r.status, 0) << r.output;
@@ -157,7 +157,7 @@ TEST(Usage, HelpAndBadArguments) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--init DIR"), std::string::npos);
   // A bad command line never starts anything: no vorn is run, no machine made.
-  std::string data = lt::temp_dir();
+  std::string data = vt::temp_dir();
   std::map<std::string, std::string> env = {{"XDG_DATA_HOME", data}, {"VORNRUN_VORN", "/bin/true"}};
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--init", "/tmp/x", "--machine", "/tmp/y"}, {"--init"}, {"--machine"}, {"--init", ""},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "machine_builder.h"
+
 namespace vcomtest {
 
 struct Result {
@@ -15,25 +17,19 @@ struct Result {
   std::string err;   // standard error
 };
 
-class TestMachine {
+class TestMachine : public vt::Machine {
  public:
   // EXTRA_SETTINGS are appended to machine.cfg ("hostpath=on", "set X=Y").
   explicit TestMachine(const std::vector<std::string>& extra_settings = {});
-  ~TestMachine();
-  TestMachine(const TestMachine&) = delete;
-  TestMachine& operator=(const TestMachine&) = delete;
 
-  const std::string& dir() const { return dir_; }
-  // Host path of REL inside the machine directory ("C/SRC/A.TXT").
-  std::string host(const std::string& rel) const { return dir_ + "/" + rel; }
-  void put(const std::string& rel, const std::string& bytes) const;
+  void put(const std::string& rel, const std::string& bytes) const { write(rel, bytes); }
   // A host script that records its arguments one per line in ARGS_FILE (a
   // host path), its working directory first, then exits with STATUS.
   void put_recorder(const std::string& rel, const std::string& args_file, int status = 0) const;
   void put_script(const std::string& rel, const std::string& body) const;
+  // The file's bytes, or "<missing>".
   std::string get(const std::string& rel) const;
   bool has(const std::string& rel) const;
-  void mkdir(const std::string& rel) const;
 
   // Runs vcom with ARGS (after argv[0]); INPUT goes to its standard input.
   Result run(const std::vector<std::string>& args, const std::string& input = "",
@@ -45,8 +41,6 @@ class TestMachine {
   // The current directory as CD prints it, without the line end.
   std::string cwd() const;
 
- private:
-  std::string dir_;
 };
 
 }  // namespace vcomtest

@@ -1,5 +1,8 @@
-// The temporary machine and the subprocess runner of the vcom tests.
+// The temporary machine and the subprocess runner of the command processor
+// tests (and of the DOS program tests, which run their programs through it).
 #include "vcom_machine.h"
+
+#include "pty_driver.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -18,32 +21,22 @@ namespace fs = std::filesystem;
 
 namespace vcomtest {
 
-TestMachine::TestMachine(const std::vector<std::string>& extra_settings) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/vcom-test-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary machine");
-  dir_ = buf.data();
-  fs::create_directories(host("C"));
-  fs::create_directories(host("D"));
-  std::string cfg = "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\BIN\n";
-  for (const auto& s : extra_settings) cfg += s + "\n";
-  put("machine.cfg", cfg);
-  fs::create_directories(host("C/BIN"));
-  fs::copy_file(VCOM_PATH, host("C/COMMAND.COM"));
+namespace {
+
+vt::MachineSpec spec(const std::vector<std::string>& extra_settings) {
+  vt::MachineSpec m{"vcom-test", {"C", "D", "C/BIN"}, "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\BIN\n", true};
+  for (const auto& s : extra_settings) m.settings += s + "\n";
+  return m;
 }
 
-TestMachine::~TestMachine() {
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
+const std::string& vcom_path() {
+  static const std::string path = vt::bin_dir() + "/vcom";
+  return path;
 }
 
-void TestMachine::put(const std::string& rel, const std::string& bytes) const {
-  fs::create_directories(fs::path(host(rel)).parent_path());
-  std::ofstream out(host(rel), std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+}  // namespace
+
+TestMachine::TestMachine(const std::vector<std::string>& extra_settings) : vt::Machine(spec(extra_settings)) {}
 
 void TestMachine::put_script(const std::string& rel, const std::string& body) const {
   put(rel, "#!/bin/sh\n" + body);
@@ -65,8 +58,6 @@ std::string TestMachine::get(const std::string& rel) const {
 
 bool TestMachine::has(const std::string& rel) const { return fs::exists(host(rel)); }
 
-void TestMachine::mkdir(const std::string& rel) const { fs::create_directories(host(rel)); }
-
 Result TestMachine::run(const std::vector<std::string>& args, const std::string& input,
                         const std::map<std::string, std::string>& env) const {
   signal(SIGPIPE, SIG_IGN);  // vcom may end before it has read all its input
@@ -78,15 +69,16 @@ Result TestMachine::run(const std::vector<std::string>& args, const std::string&
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    setenv("VORN_MACHINE", dir_.c_str(), 1);
+    setenv("VORN_MACHINE", dir().c_str(), 1);
     setenv("LANG", "C", 1);
     unsetenv("LC_ALL");
     unsetenv("VORN_DOSENV");
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(VCOM_PATH)};
+    vt::set_terminal_for_lang(env);
+    std::vector<char*> argv{const_cast<char*>(vcom_path().c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(VCOM_PATH, argv.data());
+    execv(vcom_path().c_str(), argv.data());
     _exit(127);
   }
   close(in_pipe[0]);
@@ -109,7 +101,7 @@ Result TestMachine::run(const std::vector<std::string>& args, const std::string&
     for (const auto& p : fds) {
       if (!p.revents) continue;
       if (p.fd == in_fd) {
-        ssize_t n = write(in_fd, input.data() + written, input.size() - written);
+        ssize_t n = ::write(in_fd, input.data() + written, input.size() - written);
         if (n > 0) written += static_cast<std::size_t>(n);
         if (n < 0 || written == input.size()) {
           close(in_fd);
@@ -118,7 +110,7 @@ Result TestMachine::run(const std::vector<std::string>& args, const std::string&
         continue;
       }
       char buf[4096];
-      ssize_t n = read(p.fd, buf, sizeof buf);
+      ssize_t n = ::read(p.fd, buf, sizeof buf);
       if (n <= 0) {
         if (p.fd == out_pipe[0]) out_open = false;
         else err_open = false;

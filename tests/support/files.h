@@ -1,0 +1,17 @@
+// Host files for tests: where the built programs are, and whole files read,
+// written and removed, bytes unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+// Directory of the built programs (<build>/bin).
+std::string bin_dir();
+
+std::string read_file(const std::string& path);  // throws when it cannot be read
+void write_file(const std::string& path, std::string_view bytes);
+void remove_tree(const std::string& path);  // nothing for an empty path
+
+}  // namespace vt

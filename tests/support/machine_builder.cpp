@@ -1,0 +1,96 @@
+// Machines for tests (see machine_builder.h).
+#include "machine_builder.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vt {
+
+namespace {
+
+// Runs ARGV (no shell) and returns its exit status, or -1 when it could not
+// be started or was killed.
+int run_program(const std::vector<std::string>& argv) {
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+std::string temp_dir(const std::string& prefix) {
+  const char* t = std::getenv("TMPDIR");
+  std::string templ = std::string(t && *t ? t : "/tmp") + "/" + prefix + "-XXXXXX";
+  if (!mkdtemp(templ.data())) throw std::runtime_error("temp_dir: cannot create " + templ);
+  return templ;
+}
+
+std::string make_machine(const MachineSpec& spec) {
+  const std::string dir = temp_dir(spec.prefix);
+  for (const std::string& f : spec.folders) fs::create_directories(dir + "/" + f);
+  write_file(dir + "/machine.cfg", spec.settings);
+  if (spec.command_processor) {
+    fs::create_directories(dir + "/C");
+    fs::copy_file(bin_dir() + "/vcom", dir + "/C/COMMAND.COM");
+  }
+  return dir;
+}
+
+std::string fresh_machine() {
+  const std::string dir = temp_dir("vorn-test");
+  const std::string vornrun = bin_dir() + "/vornrun";
+  if (access(vornrun.c_str(), X_OK) != 0) {
+    remove_tree(dir);
+    throw std::runtime_error("fresh_machine: " + vornrun + " is not built; cannot create a machine");
+  }
+  const int status = run_program({vornrun, "--init", dir});
+  if (status != 0) {
+    remove_tree(dir);
+    throw std::runtime_error("fresh_machine: vornrun --init " + dir + " failed with status " +
+                             std::to_string(status));
+  }
+  return dir;
+}
+
+Machine::~Machine() {
+  // A test may have taken the owner's rights away to show a fault.
+  std::error_code ec;
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+  remove_tree(dir_);
+}
+
+// As a test's own ofstream would: a write that fails shows in what is read.
+void Machine::write(const std::string& rel, const std::string& bytes) const {
+  fs::create_directories(fs::path(host(rel)).parent_path());
+  std::ofstream(host(rel), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Machine::read(const std::string& rel) const {
+  std::ifstream in(host(rel), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Machine::mkdir(const std::string& rel) const { fs::create_directories(host(rel)); }
+
+}  // namespace vt
