@@ -241,14 +241,20 @@ void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, Vie
     return;
   }
   if (h.before.bytes && wb.bytes == *h.before.bytes) return;
-  // The backup first, with the source's mode: written back, the old text
-  // is in NAME.BAK; not written back, NAME.BAK is the old text all the same.
+  // The backup is made first, with the source's mode, under a hidden name,
+  // and takes the place of the old NAME.BAK only once the source has its
+  // new text: a failed write-back leaves both as they were.
+  std::string bak, bak_tmp;
   if (h.before.bytes && settings.back == 1 && upper_name(extension(h.path)) != "BAK") {
-    std::string bak = join(dir_of(h.path), backup_name(h.path));
-    ::unlink(bak.c_str());
-    write_new_file(bak, *h.before.bytes, h.before.mode);
+    bak = join(dir_of(h.path), backup_name(h.path));
+    bak_tmp = join(dir_of(h.path), ".vorn-bak-" + std::to_string(::getpid()));
+    ::unlink(bak_tmp.c_str());
+    if (write_new_file(bak_tmp, *h.before.bytes, h.before.mode) != 0) bak_tmp.clear();
   }
   WriteResult r = replace_if_unchanged(h.path, h.before, wb.bytes);
+  if (!bak_tmp.empty()) {
+    if (r.outcome != WriteOutcome::kWritten || ::rename(bak_tmp.c_str(), bak.c_str()) != 0) ::unlink(bak_tmp.c_str());
+  }
   if (r.outcome == WriteOutcome::kWritten) return;
   if (r.outcome == WriteOutcome::kChangedMeanwhile) {
     notice.add(shown_name(h.path) + " は編集中にほかのプログラムが書き換えたので、書き戻しません");
