@@ -45,7 +45,8 @@ std::string temp_dir(const std::string& prefix) {
 }
 
 std::string make_machine(const MachineSpec& spec) {
-  const std::string dir = temp_dir(spec.prefix);
+  const std::string dir = spec.at.empty() ? temp_dir(spec.prefix) : spec.at;
+  fs::create_directories(dir);
   for (const std::string& f : spec.folders) fs::create_directories(dir + "/" + f);
   write_file(dir + "/machine.cfg", spec.settings);
   if (spec.command_processor) {

@@ -25,6 +25,8 @@ struct MachineSpec {
   std::string settings = "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\BIN\n";
   // The built vcom as C:\COMMAND.COM.
   bool command_processor = false;
+  // Where to make it (a new or empty directory); empty: a new temporary one.
+  std::string at = "";
 };
 
 std::string make_machine(const MachineSpec& spec);

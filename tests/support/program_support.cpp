@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "program_runner.h"
 #include "pty_driver.h"
 
 namespace lt {
@@ -22,47 +23,8 @@ Result run(const std::vector<std::string>& argv, const std::map<std::string, std
 
 Result run_with(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                 const std::string& cwd, const std::function<void(int pid)>& meanwhile) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    // The child sees only what the test gives it (beside the host's PATH and
-    // TMPDIR): a variable of the user's, such as XDG_DATA_HOME or
-    // VORN_MACHINE, must never lead it to the user's own machine.
-    std::map<std::string, std::string> child = {{"LANG", "C"}};
-    for (const char* keep : {"PATH", "TMPDIR"})
-      if (const char* value = std::getenv(keep)) child[keep] = value;
-    for (const auto& [k, v] : env) child[k] = v;
-    // LANG=C is the byte-exact setting: a Shift_JIS terminal, as vt's driver says.
-    if (!env.count("VORN_TERMINAL") && child["LANG"] == "C") child["VORN_TERMINAL"] = "shift_jis";
-    std::vector<std::string> entries;
-    for (const auto& [k, v] : child) entries.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> v;
-    for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-    v.push_back(nullptr);
-    execve(v[0], v.data(), envp.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  if (meanwhile) meanwhile(pid);
-  Result r;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
+  const vt::Ran r = vt::run_program({.argv = argv, .env = env, .cwd = cwd, .meanwhile = meanwhile});
+  return {r.status, r.out};
 }
 
 std::string bin(const std::string& program) { return vt::bin_dir() + "/" + program; }

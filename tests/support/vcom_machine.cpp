@@ -2,20 +2,13 @@
 // tests (and of the DOS program tests, which run their programs through it).
 #include "vcom_machine.h"
 
-#include "pty_driver.h"
+#include <gtest/gtest.h>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
-#include <gtest/gtest.h>
+#include "program_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -60,71 +53,13 @@ bool TestMachine::has(const std::string& rel) const { return fs::exists(host(rel
 
 Result TestMachine::run(const std::vector<std::string>& args, const std::string& input,
                         const std::map<std::string, std::string>& env) const {
-  signal(SIGPIPE, SIG_IGN);  // vcom may end before it has read all its input
-  int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
-    setenv("VORN_MACHINE", dir().c_str(), 1);
-    setenv("LANG", "C", 1);
-    unsetenv("LC_ALL");
-    unsetenv("VORN_DOSENV");
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    vt::set_terminal_for_lang(env);
-    std::vector<char*> argv{const_cast<char*>(vcom_path().c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(vcom_path().c_str(), argv.data());
-    _exit(127);
-  }
-  close(in_pipe[0]);
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  Result r;
-  std::size_t written = 0;
-  int in_fd = in_pipe[1];
-  if (input.empty()) {
-    close(in_fd);
-    in_fd = -1;
-  }
-  bool out_open = true, err_open = true;
-  while (out_open || err_open) {
-    std::vector<pollfd> fds;
-    if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
-    if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
-    if (in_fd >= 0) fds.push_back({in_fd, POLLOUT, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;
-    for (const auto& p : fds) {
-      if (!p.revents) continue;
-      if (p.fd == in_fd) {
-        ssize_t n = ::write(in_fd, input.data() + written, input.size() - written);
-        if (n > 0) written += static_cast<std::size_t>(n);
-        if (n < 0 || written == input.size()) {
-          close(in_fd);
-          in_fd = -1;
-        }
-        continue;
-      }
-      char buf[4096];
-      ssize_t n = ::read(p.fd, buf, sizeof buf);
-      if (n <= 0) {
-        if (p.fd == out_pipe[0]) out_open = false;
-        else err_open = false;
-        continue;
-      }
-      (p.fd == out_pipe[0] ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  if (in_fd >= 0) close(in_fd);
-  close(out_pipe[0]);
-  close(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::vector<std::string> argv{vcom_path()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::map<std::string, std::string> child = {{"VORN_MACHINE", dir()}};
+  for (const auto& [k, v] : env) child[k] = v;
+  const vt::Ran ran = vt::run_program(
+      {.argv = argv, .env = child, .input = input, .host_environment = true, .separate_stderr = true});
+  const Result r{ran.status, ran.out, ran.err};
   // Under the sanitizers a fault inside vcom shows only on its standard error.
   if (r.err.find("Sanitizer") != std::string::npos || r.err.find("runtime error:") != std::string::npos)
     ADD_FAILURE() << "vcom reported a fault:\n" << r.err;

@@ -39,9 +39,7 @@ std::string line(int i) {
 class Viewer : public ::testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/vorn-viewer-XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir_ = templ;
+    dir_ = vt::temp_dir("vorn-viewer");
   }
   void TearDown() override {
     p_.reset();
@@ -246,14 +244,11 @@ TEST_F(Viewer, ErrorEnds) {
 
 namespace {
 
-// A machine made by hand: a drive C: and the settings file with a memory
-// setting. The current directory is C:\DOCS.
+// A small machine in ROOT/machine: a drive C: and the settings file with a
+// memory setting. The current directory is C:\DOCS.
 std::string small_machine(const std::string& root, const std::string& memory) {
-  const std::string m = root + "/machine";
-  mkdir(m.c_str(), 0755);
-  mkdir((m + "/C").c_str(), 0755);
-  mkdir((m + "/C/DOCS").c_str(), 0755);
-  vt::write_file(m + "/machine.cfg", "set COMSPEC=C:\\COMMAND.COM\nmemory=" + memory + "\n");
+  const std::string m = vt::make_machine(
+      {.folders = {"C/DOCS"}, .settings = "set COMSPEC=C:\\COMMAND.COM\nmemory=" + memory + "\n", .at = root + "/machine"});
   vt::write_file(m + "/state.cfg", "drive=C\nC=DOCS\n");
   return m;
 }

@@ -41,9 +41,7 @@ TEST(PtyDriver, TimeoutsAreReportedAndTheProgramIsKilled) {
 }
 
 TEST(TestFiles, WriteReadRemove) {
-  char templ[] = "/tmp/vorn-files-XXXXXX";
-  ASSERT_NE(mkdtemp(templ), nullptr);
-  const std::string dir = templ;
+  const std::string dir = vt::temp_dir("vorn-files");
   const std::string bytes("a\0b\r\n\x83\x5c", 7);
   vt::write_file(dir + "/f.bin", bytes);
   EXPECT_EQ(vt::read_file(dir + "/f.bin"), bytes);
