@@ -73,6 +73,7 @@ struct State {
   volatile sig_atomic_t raw = 0;
   bool suspended = false;
   termios saved{};
+  termios raw_modes{};  // what enter_raw set, to set again after a stop
   int utf8 = -1;  // unknown until asked
   std::string out;
   OutputTranslator out_tr;
@@ -128,7 +129,10 @@ void enter_raw() {
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
-  if (tcsetattr(0, TCSANOW, &t) == 0) s.raw = 1;
+  if (tcsetattr(0, TCSANOW, &t) == 0) {
+    s.raw_modes = t;
+    s.raw = 1;
+  }
 }
 
 void leave_raw() {
@@ -149,6 +153,41 @@ void on_signal(int sig) {
   if (s.drawn && ::write(1, kHandBack, sizeof kHandBack - 1) < 0) {}
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// Async-signal-safe. A stop (SIGTSTP: the shell's job control, kill -TSTP)
+// hands the terminal back as an end does and stops; on SIGCONT the terminal
+// is taken again and the screen repainted, the interrupted key wait drawing
+// it at once. A process the kernel does not stop (an orphaned group) goes
+// straight on the same way.
+void on_stop(int sig) {
+  State& s = st();
+  int saved_errno = errno;
+  bool was_raw = s.raw;
+  if (was_raw) {
+    tcsetattr(0, TCSANOW, &s.saved);
+    s.raw = 0;
+  }
+  if ((s.drawn || (was_raw && s.screen_tty)) && ::write(1, kHandBack, sizeof kHandBack - 1) < 0) {}
+  struct sigaction dfl {}, mine {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, &mine);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  // Continued.
+  sigaction(sig, &mine, nullptr);
+  // Stopped while an outside program had the terminal, it is taken again
+  // when that program ends, as always; stopped while this program had it,
+  // it is taken and drawn now.
+  if (was_raw && tcsetattr(0, TCSANOW, &s.raw_modes) == 0) {
+    s.raw = 1;
+    host_screen::note_stop();
+  }
+  errno = saved_errno;
 }
 
 void on_terminate() {
@@ -232,6 +271,11 @@ void install_handlers() {
     if (old.sa_handler == SIG_IGN) continue;  // started with it ignored: keep it so
     sigaction(sig, &sa, nullptr);
   }
+  struct sigaction stop {}, old_stop {};
+  stop.sa_handler = on_stop;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGTSTP, nullptr, &old_stop);
+  if (old_stop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
   watch_resize();
   s.previous_terminate = std::set_terminate(on_terminate);
 }
@@ -359,6 +403,17 @@ void resume() {
 }
 
 bool utf8_output() { return utf8_locale(); }
+
+screen::Screen* text_screen() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return nullptr;
+  watch_resize();
+  return host_screen::cells();
+}
+
+void text_screen_changed() {
+  if (!st().sink) host_screen::cells_changed();
+}
 
 void write(const char* p, std::size_t n) {
   State& s = st();

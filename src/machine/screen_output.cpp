@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 
 #include "machine/console_internal.h"
@@ -32,6 +33,7 @@ constexpr int kAnswerWaitMs = 500;
 constexpr long long kEchoPauseMs = 100;
 
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_stopped = 0;  // back from a stop: the shell wrote on the terminal
 bool g_trace = false;
 
 struct Host {
@@ -110,8 +112,14 @@ bool take_report(std::string& got, int& row, int& col) {
   return false;
 }
 
+// Set, for every program started from here on, once the terminal has not
+// answered: the machine's programs ask it no more, so a terminal that never
+// answers costs one wait per start of the machine, not one per program.
+constexpr const char* kSilentVar = "VORN_TERMINAL_SILENT";
+
 bool ask_cursor(int& row, int& col, const std::function<void(std::string_view)>& stray) {
   Host& h = host();
+  if (!h.no_answer && std::getenv(kSilentVar)) h.no_answer = true;
   if (h.no_answer || !isatty(0) || !isatty(1)) return false;
   termios saved{};
   bool changed = false;
@@ -140,7 +148,10 @@ bool ask_cursor(int& row, int& col, const std::function<void(std::string_view)>&
     found = take_report(got, row, col);
   }
   if (changed) tcsetattr(0, TCSANOW, &saved);
-  if (!found) h.no_answer = true;
+  if (!found) {
+    h.no_answer = true;
+    setenv(kSilentVar, "1", 1);
+  }
   if (!got.empty() && stray) stray(got);
   return found;
 }
@@ -184,6 +195,25 @@ bool probe(int& column, int& width) {
   return true;
 }
 
+// After a size change that keeps what others left on the terminal: the
+// terminal moved its rows as it saw fit (up to keep the cursor in view,
+// down again as it gave rows back), and the view is made to agree with it,
+// by whole rows, before the screen's own cells are drawn again. A terminal
+// that does not answer is taken to have moved them as the view does.
+void follow_terminal(int rows, std::string& out) {
+  Host& h = host();
+  int row = 0, col = 0;
+  if (!ask_cursor(row, col, h.stray)) return;
+  int want = screen::Renderer::cursor_row_shown(h.model, rows) + 1;
+  if (row < want) {
+    // The rows stand higher than the view puts them: blank rows in at the top.
+    out += "\x1b[1;1H\x1b[" + std::to_string(want - row) + "L";
+  } else if (row > want) {
+    // Lower: line feeds on the last row move them up, into the scrollback.
+    out += "\x1b[" + std::to_string(rows) + ";1H" + std::string(static_cast<std::size_t>(row - want), '\n');
+  }
+}
+
 }  // namespace
 
 bool active() {
@@ -217,6 +247,20 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
   h.pending += n;
 }
 
+screen::Screen* cells() {
+  Host& h = host();
+  if (!active()) return nullptr;
+  if (h.fresh || h.after_program) {
+    take_terminal(h.stray, h.fresh);
+    h.fresh = h.after_program = false;
+  }
+  return &h.model;
+}
+
+void cells_changed() {
+  if (active()) ++host().pending;
+}
+
 int shown_rows() {
   int rows, cols;
   terminal_size(rows, cols);
@@ -235,14 +279,21 @@ std::size_t pending() { return host().pending; }
 void draw(std::string& out) {
   Host& h = host();
   if (!active() || h.fresh) return;
+  int rows, cols;
+  terminal_size(rows, cols);
   if (g_resized) {
     g_resized = 0;
-    h.renderer->repaint();
+    if (g_stopped) {
+      // The shell wrote its lines and took the cursor: the screen is drawn
+      // afresh, as after a program that took the whole screen.
+      g_stopped = 0;
+      h.renderer->repaint();
+    } else if (!h.renderer->resized()) {
+      follow_terminal(rows, out);
+    }
   } else if (h.pending == 0) {
     return;
   }
-  int rows, cols;
-  terminal_size(rows, cols);
   h.renderer->render(h.model, rows, cols, out);
   h.pending = 0;
   h.last_draw_ms = now_ms();
@@ -263,6 +314,10 @@ void set_trace(bool on) { g_trace = on; }
 void set_stray(std::function<void(std::string_view)> stray) { host().stray = std::move(stray); }
 
 void note_resize() { g_resized = 1; }
+void note_stop() {
+  g_stopped = 1;
+  g_resized = 1;
+}
 bool resize_noted() { return g_resized != 0; }
 
 }  // namespace dos::con::host_screen

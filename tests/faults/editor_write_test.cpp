@@ -16,7 +16,7 @@
 #include "fault_support.h"
 #include "program_support.h"
 #include "pty_driver.h"
-#include "tmux_session.h"
+#include "editor_tmux.h"
 
 namespace {
 

@@ -358,3 +358,72 @@ TEST(Console, HooksWorkOnTheDosSide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Console, TheFirstOutputLandsAtTheShellsCursor) {
+  // Whatever column the shell left the cursor in, the program's first byte
+  // is written there, not a column further on.
+  for (std::size_t before : {0u, 1u, 3u, 78u}) {
+    SCOPED_TRACE(before);
+    const std::string shell(before, 's');
+    vt::PtyDriver p({"/bin/sh", "-c", "printf '%s' \"$1\"; exec \"$0\" write 5859", CONSOLE_PROBE, shell}, {});
+    ASSERT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.screen().text(1, 1, static_cast<int>(before) + 2), shell + "XY") << p.screen().dump();
+  }
+}
+
+TEST(Console, ATerminalThatDoesNotAnswerIsAskedOnceAndClearedFirst) {
+  // Asked before the first output, it does not answer: the screen starts
+  // from a cleared terminal, and neither this program nor one it starts
+  // asks again.
+  Probe p({"spawn", CONSOLE_PROBE, "write", "5859"}, "C", false);
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("back 0"));
+  const std::string& t = p.terminal();
+  std::size_t clear = t.find("\x1b[2J"), ready = t.find("ready");
+  ASSERT_NE(ready, std::string::npos) << testing::PrintToString(t);
+  EXPECT_LT(clear, ready) << testing::PrintToString(t);
+  std::size_t asked = t.find("\x1b[6n");
+  ASSERT_NE(asked, std::string::npos);
+  EXPECT_EQ(t.find("\x1b[6n", asked + 1), std::string::npos) << testing::PrintToString(t);
+  EXPECT_NE(p.output().find("XY"), std::string::npos);
+  p.send("q");
+  p.finish();
+}
+
+TEST(Console, APipedLineLosesTheCrOfItsLineEnd) {
+  struct { const char* max; const char* input; const char* line; } cases[] = {
+      {"2", "ab\r\n", "[61 62 ]"}, {"3", "ab\r\n", "[61 62 ]"}, {"4", "ab\r\r\n", "[61 62 ]"},
+      {"8", "a\rb\n", "[61 0d 62 ]"}, {"8", "\r\n", "[]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)) + " at most " + c.max);
+    EXPECT_EQ(run_on_pipes({"line", c.max}, c.input, "C"), std::string("ready\n") + c.line + "\n");
+  }
+}
+
+TEST(Console, AStopHandsTheTerminalBackAndTheContinueRedraws) {
+  // The probe runs as a session leader, whose stop the kernel discards: it
+  // goes straight on, as after a SIGCONT.
+  Probe p({"keys"}, "C");
+  ASSERT_TRUE(p.started());
+  ASSERT_TRUE(p.expect("ready"));
+  std::size_t before = p.terminal().size();
+  p.signal(SIGTSTP);
+  ASSERT_TRUE(p.expect_terminal("\x1b[0m\x1b[?25h"));
+  std::size_t back = p.terminal().find("\x1b[0m\x1b[?25h", before);
+  ASSERT_NE(back, std::string::npos);
+  ASSERT_TRUE(p.expect_terminal("\x1b[2J"));
+  std::size_t redrawn = p.terminal().find("\x1b[2J", back);
+  ASSERT_NE(redrawn, std::string::npos) << testing::PrintToString(p.terminal().substr(before));
+  ASSERT_TRUE(p.expect_terminal("ready"));
+  EXPECT_NE(p.terminal().find("ready", redrawn), std::string::npos);
+  EXPECT_FALSE(cooked(p.modes()));
+  p.send("a");
+  EXPECT_TRUE(p.expect("61 "));
+  p.send("q");
+  EXPECT_TRUE(WIFEXITED(p.finish()));
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "machine/internal.h"
 #include "machine/screen_model.h"
 #include "machine/screen_render.h"
+#include "machine/sjis.h"
 #include "screen_model.h"
 
 namespace {
@@ -399,3 +400,134 @@ TEST(ScreenRenderer, SecretCellsAreBlanksAndBlinkIsSent) {
 }
 
 }  // namespace
+
+// A size change over a terminal that shows what others left (the shell, an
+// outside program): nothing is cleared and the cells this screen drew are
+// drawn again; over one that shows only the model, everything is redrawn.
+TEST(ScreenRenderer, AResizeClearsOnlyATerminalTheModelKnowsWhole) {
+  struct Case {
+    const char* name;
+    bool others;  // the terminal shows something the model does not know
+  } cases[] = {{"others' lines", true}, {"the model's own", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    Host h(25, 80);
+    if (c.others) {
+      h.term.feed("host program output\r\n");
+      h.r.forget_contents();
+      s.forget(1, 0);
+    } else {
+      s.feed("\x1b[2J");
+    }
+    s.feed("C:\\>");
+    h.draw(s);
+    EXPECT_EQ(h.r.resized(), !c.others);
+    std::string out = h.draw(s);
+    EXPECT_EQ(out.find("\x1b[2J") != std::string::npos, !c.others) << testing::PrintToString(out);
+    EXPECT_NE(out.find("C:\\>"), std::string::npos) << testing::PrintToString(out);  // drawn again
+    EXPECT_EQ(h.term.find("host program output") > 0, c.others);
+    EXPECT_EQ(h.term.text(c.others ? 2 : 1, 1, 4), "C:\\>");
+    // And after it, only what changes is sent, as before.
+    s.feed("x");
+    EXPECT_EQ(h.draw(s), "x");
+  }
+}
+
+// What a terminal does at its last column: a colour change right after a
+// full line, or a line one short of it, still lands where and as the model
+// has it.
+TEST(ScreenRenderer, AColourChangeRightAfterAFullLineLandsOnTheNextRow) {
+  for (int width : {79, 80}) {
+    SCOPED_TRACE(width);
+    Screen s;
+    s.feed("\x1b[2J" + std::string(static_cast<std::size_t>(width), 'a') + (width < 80 ? "\r\n" : "") +
+           "\x1b[0;31mb\x1b[0;37mc");
+    Host h(25, 80);
+    h.draw(s);
+    EXPECT_EQ(h.term.text(1, 1, width), std::string(static_cast<std::size_t>(width), 'a'));
+    EXPECT_EQ(h.term.look(1, width), look("0"));
+    EXPECT_EQ(h.term.text(2, 1, 2), "bc") << testing::PrintToString(h.sent);
+    EXPECT_EQ(h.term.look(2, 1), look("0;31"));
+    EXPECT_EQ(h.term.look(2, 2), look("0"));
+  }
+}
+
+// Normal text is the terminal's own colour (no "37", which on a light theme
+// is white on white); every other colour is stated.
+TEST(ScreenRenderer, NormalTextIsSentInTheTerminalsOwnColour) {
+  struct Case {
+    const char* in;
+    const char* sgr;
+  } cases[] = {{"0;37", "0"}, {"0", "0"}, {"37", "0"}, {"0;36", "0;36"}, {"0;30", "0;30"}, {"4;37", "0;4"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    Screen s;
+    s.feed(std::string("\x1b[2J\x1b[0;31mr\x1b[") + c.in + "mN");
+    Host h(25, 80);
+    std::string out = h.draw(s);
+    EXPECT_NE(out.find(std::string("\x1b[") + c.sgr + "mN"), std::string::npos) << testing::PrintToString(out);
+  }
+}
+
+// A double-byte character that the right edge of a narrow terminal cuts is
+// a blank there, never written past the edge.
+TEST(ScreenRenderer, ADoubleByteCharacterCutByTheRightEdgeIsABlank) {
+  struct Case {
+    int cols;
+    bool whole;  // the character fits
+  } cases[] = {{9, false}, {10, true}, {11, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cols);
+    Screen s;
+    s.feed("\x1b[2Jxxxxxxxx\x82\xa0\x1b[2;1H");  // columns 9 and 10
+    Host h(25, c.cols);
+    std::string out = h.draw(s);
+    EXPECT_EQ(out.find("\x82\xa0") != std::string::npos, c.whole) << testing::PrintToString(out);
+    if (!c.whole) {
+      EXPECT_EQ(h.term.text(1, 9, 1), " ");
+      EXPECT_EQ(h.term.cursor_row(), 2);  // nothing wrapped onto the next row
+      EXPECT_EQ(h.term.text(2, 1, 1), " ");
+    }
+  }
+}
+
+// No byte of the C1 range reaches the terminal as a control: on a UTF-8
+// terminal no byte 0x80-0x9F is sent but inside a UTF-8 character (nor is a
+// C1 character), on a Shift_JIS one only as a half of a Shift_JIS character.
+TEST(ScreenRenderer, NoC1ControlReachesTheTerminal) {
+  std::string every;
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int trail = 0; trail <= 0xFF; trail += 3) {
+      every += static_cast<char>(lead);
+      every += static_cast<char>(trail);
+    }
+    every += "\r\n";
+  }
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "Shift_JIS");
+    Screen s;
+    Renderer r(utf8);
+    for (std::size_t at = 0; at < every.size(); at += 160) {
+      s.feed(std::string_view(every).substr(at, 160));
+      std::string out;
+      r.render(s, 25, 80, out);
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(out[i]);
+        if (utf8) {
+          ASSERT_FALSE(c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0) << at;
+          if (c >= 0x80 && c < 0xC0) {
+            ASSERT_TRUE(i > 0 && static_cast<unsigned char>(out[i - 1]) >= 0x80) << at;
+          }
+        } else if (c >= 0x80 && c < 0xA0) {
+          bool lead = dos::sjis::is_lead(c) && i + 1 < out.size();
+          bool trail = i > 0 && dos::sjis::is_lead(static_cast<unsigned char>(out[i - 1]));
+          ASSERT_TRUE(lead || trail) << at << ": " << testing::PrintToString(out.substr(i > 8 ? i - 8 : 0, 16));
+          if (lead) ++i;  // its trail, whatever it is
+        } else if (dos::sjis::is_lead(c)) {
+          ++i;
+        }
+      }
+    }
+  }
+}

@@ -284,3 +284,45 @@ TEST(Interactive, MorePagesByTheRowsTheTerminalShows) {
     }
   }
 }
+
+// A size change keeps what the terminal shows: an outside program's lines,
+// the command processor's own from before it, at the prompt and at a PAUSE;
+// only what the command processor drew since is drawn again.
+TEST(Interactive, AResizeKeepsEveryLineShown) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string waiting;  // what shows once the command waits
+  } cases[] = {
+      {"prompt", "HOSTOUT\r", "C:\\>"},
+      {"pause", "JOB\r", "\x89\xbd\x82\xa9\x83\x4c\x81\x5b"},  // the PAUSE text's start, in Shift_JIS
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine m;
+    m.put_script("C/HOSTOUT.COM", "printf 'host one\\nhost two\\n'\n");
+    m.put("C/JOB.BAT", "@ECHO OFF\r\nECHO header\r\nHOSTOUT\r\nPAUSE\r\n");
+    vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+    ASSERT_TRUE(pty.wait_screen("C:\\>"));
+    pty.send("ECHO mine\r");
+    ASSERT_TRUE(pty.wait_output("\nmine\r"));
+    ASSERT_TRUE(pty.wait_output("C:\\>"));
+    pty.mark();
+    pty.send(c.command);
+    ASSERT_TRUE(pty.wait_screen("host two"));
+    ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
+    pty.settle(100);
+    const std::string before = pty.screen().dump();
+    for (auto [rows, cols] : {std::pair{30, 100}, std::pair{24, 80}, std::pair{25, 80}}) {
+      SCOPED_TRACE(rows);
+      pty.mark();
+      pty.resize(rows, cols);
+      // The redrawing ends with the cursor shown where the program waits.
+      ASSERT_TRUE(pty.wait_terminal("\x1b[?25h")) << pty.terminal_since_mark();
+      EXPECT_EQ(pty.terminal_since_mark().find("\x1b[2J"), std::string::npos);
+      for (const char* shown : {"ECHO mine", "host one", "host two"})
+        EXPECT_GT(pty.screen().find(shown), 0) << shown << "\n" << pty.screen().dump();
+    }
+    EXPECT_EQ(pty.screen().dump(), before);
+  }
+}

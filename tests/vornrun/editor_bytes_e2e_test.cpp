@@ -17,7 +17,7 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
-#include "tmux_session.h"
+#include "editor_tmux.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
-#include "tmux_session.h"
+#include "editor_tmux.h"
 #include "vorn_cfg.h"
 
 namespace {
