@@ -13,7 +13,11 @@
 
 namespace standin {
 
-Notice::Notice(bool utf8_terminal, std::string pending_path) : utf8_(utf8_terminal), pending_(std::move(pending_path)) {}
+Notice::Notice(bool utf8_terminal, std::string pending_path) : utf8_(utf8_terminal), pending_(std::move(pending_path)) {
+  int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  had_terminal_ = tty >= 0;
+  if (tty >= 0) ::close(tty);
+}
 
 void Notice::add(const std::string& sjis_line) { lines_.push_back(sjis_line); }
 
@@ -49,11 +53,24 @@ void Notice::show(const std::function<bool()>& gone) {
     return;
   }
   int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  int out = tty >= 0 ? tty : 2;
+  if (tty < 0) {
+    // The terminal hung up before the end signal came: the lines wait for
+    // the next start. A run that never had one (a script's) says them on
+    // its standard error.
+    if (had_terminal_) {
+      keep_for_next_start();
+      return;
+    }
+    for (const auto& l : lines_) {
+      std::string text = (utf8_ ? sjis_to_view_utf8(l) : l) + "\r\n";
+      if (::write(2, text.data(), text.size()) < 0) break;
+    }
+    return;
+  }
   // Raw before the prompt shows, and without flushing: a key pressed as
   // soon as the prompt is seen must not be lost.
   struct termios saved;
-  bool raw = tty >= 0 && ::tcgetattr(tty, &saved) == 0;
+  bool raw = ::tcgetattr(tty, &saved) == 0;
   if (raw) {
     struct termios t = saved;
     t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));  // Ctrl-C is a key too
@@ -63,20 +80,26 @@ void Notice::show(const std::function<bool()>& gone) {
   }
   std::vector<std::string> all = lines_;
   all.push_back("［何にかキーを押して下さい！］");
+  bool shown = true;
   for (const auto& l : all) {
     std::string text = utf8_ ? sjis_to_view_utf8(l) : l;
     text += "\r\n";
-    if (::write(out, text.data(), text.size()) < 0) break;
+    if (::write(tty, text.data(), text.size()) < 0) {
+      shown = false;
+      break;
+    }
   }
-  if (tty >= 0) {
-    char c;
-    ssize_t n;
+  char c;
+  ssize_t n = -1;
+  if (shown) {
     while ((n = ::read(tty, &c, 1)) < 0 && errno == EINTR && !gone()) {
     }
-    if (n <= 0 && gone()) keep_for_next_start();
-    if (raw) ::tcsetattr(tty, TCSANOW, &saved);
-    ::close(tty);
   }
+  // A terminal that hangs up before the key has not shown the lines to
+  // anyone.
+  if (n <= 0) keep_for_next_start();
+  if (raw) ::tcsetattr(tty, TCSANOW, &saved);
+  ::close(tty);
 }
 
 }  // namespace standin

@@ -25,6 +25,7 @@ class Notice {
  private:
   void keep_for_next_start();
   bool utf8_;
+  bool had_terminal_ = false;
   std::string pending_;
   std::vector<std::string> lines_;
 };
