@@ -110,17 +110,6 @@ TEST(DosPrograms, TheTailIsCutAt126Bytes) {
   }
 }
 
-TEST(DosPrograms, ExeIsRelocatedAndWorksOnFiles) {
-  NEED_PROGRAMS();
-  DosMachine m({"FILEIO.EXE"});
-  m.put("C/WORK/IN.TXT", "hello world\r\nline two\r\n");
-  Result r = m.line("FILEIO");
-  EXPECT_EQ(r.out, "size=23\r\nexists=80\r\nattr=32\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/COPY.TXT"), "heXYo world\r\nline two\r\n");
-  EXPECT_EQ(m.get("C/WORK/NEW.TXT"), "0123");
-}
-
 TEST(DosPrograms, FindFirstSeesTheMachinesDosNames) {
   NEED_PROGRAMS();
   DosMachine m({"FIND.COM"});
@@ -149,27 +138,6 @@ TEST(DosPrograms, FindFirstSeesTheMachinesDosNames) {
   }
 }
 
-TEST(DosPrograms, DirectoriesAreTheMachines) {
-  NEED_PROGRAMS();
-  DosMachine m({"DIRS.COM"});
-  Result r = m.line("DIRS");
-  EXPECT_EQ(r.out, "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=3\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/NEWDIR/G.TXT"), "F");
-  EXPECT_FALSE(m.has("C/WORK/NEWDIR/F.TXT"));
-  // The program went back up: the machine's current directory is where it was.
-  EXPECT_EQ(m.cwd(), "C:\\WORK");
-}
-
-TEST(DosPrograms, ChangesOfDirectoryStayWithTheMachine) {
-  NEED_PROGRAMS();
-  DosMachine m({"DIRS.COM"});
-  m.mkdir("C/WORK/NOWHERE");  // now the last CD of the program succeeds
-  Result r = m.line("DIRS");
-  EXPECT_EQ(r.out, "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=0\r\n");
-  EXPECT_EQ(m.cwd(), "C:\\WORK\\NOWHERE");
-}
-
 TEST(DosPrograms, StandardHandlesFollowRedirectionsAndPipes) {
   NEED_PROGRAMS();
   DosMachine m({"UPPER.COM"});
@@ -191,15 +159,124 @@ TEST(DosPrograms, StandardHandlesFollowRedirectionsAndPipes) {
   EXPECT_EQ(r.out, "abc\r\n");  // echoed on the console
 }
 
-TEST(DosPrograms, ExecRunsAChildAndGetsItsExitCode) {
+// One run of a program on a machine made for it: what is put there first,
+// the command line and its keys, and what the program prints, leaves and
+// ends with.
+struct ProgramRun {
+  const char* what;
+  std::vector<std::string> programs;  // into C:\BIN (on the PATH)
+  std::vector<std::string> in_work;   // into C:\WORK (where EXEC finds them)
+  std::vector<std::pair<std::string, std::string>> files;    // put first: machine path, bytes
+  std::vector<std::pair<std::string, std::string>> scripts;  // host scripts put first: machine path, body
+  std::vector<std::string> settings;  // lines added to machine.cfg
+  std::vector<std::string> folders;   // made first
+  const char* line;
+  std::string keys;
+  std::string out;
+  int status;
+  std::vector<std::pair<std::string, std::string>> after;  // files it leaves ("<missing>": none)
+  std::string cwd;                                          // the current directory after it ("": not looked at)
+};
+
+const std::string kIn = "hello world\r\nline two\r\n";
+
+const ProgramRun kRuns[] = {
+    {"an MZ program is relocated and works on files", {"FILEIO.EXE"}, {}, {{"C/WORK/IN.TXT", kIn}}, {}, {}, {},
+     "FILEIO", "", "size=23\r\nexists=80\r\nattr=32\r\n", 0,
+     {{"C/WORK/COPY.TXT", "heXYo world\r\nline two\r\n"}, {"C/WORK/NEW.TXT", "0123"}}, ""},
+    // The program went back up: the machine's current directory is where it was.
+    {"directories are the machine's", {"DIRS.COM"}, {}, {}, {}, {}, {}, "DIRS", "",
+     "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=3\r\n", 0, {{"C/WORK/NEWDIR/G.TXT", "F"}, {"C/WORK/NEWDIR/F.TXT", "<missing>"}},
+     "C:\\WORK"},
+    // Now the last CD of the program succeeds, and it stays with the machine.
+    {"a change of directory stays with the machine", {"DIRS.COM"}, {}, {}, {}, {}, {"C/WORK/NOWHERE"}, "DIRS", "",
+     "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=0\r\n", 0, {}, "C:\\WORK\\NOWHERE"},
+    // The child inherits the parent's redirected standard output.
+    {"EXEC runs a child and gets its exit code", {"PARENT.COM"}, {"CHILD.COM"}, {}, {}, {}, {}, "PARENT > P.TXT", "",
+     "", 5,
+     {{"C/WORK/P.TXT", "child: hello child\r\nchild exit=42\r\nchild: hello child\r\nchild exit=42\r\n"},
+      {"C/WORK/CHILD.TXT", "made by child\r\nmade by child\r\n"}},
+     ""},
+    // CHILD.COM is a host program here: the DOS parent starts it all the same.
+    {"EXEC of a host program goes through the machine", {"PARENT.COM"}, {}, {},
+     {{"C/WORK/CHILD.COM", "echo \"host child:$*\"\nexit 9\n"}}, {}, {}, "PARENT", "",
+     "host child:hello child\nchild exit=9\r\nhost child:hello child\nchild exit=9\r\n", 5, {}, ""},
+    // The DOS child never runs.
+    {"EXEC gives a tool its stand-in as the command line does", {"PARENT.COM"}, {"CHILD.COM"}, {},
+     {{"standins/CHILD.COM", "echo \"stand-in:$*\"\nexit 7\n"}}, {"tools=standins"}, {}, "PARENT", "",
+     "stand-in:hello child\nchild exit=7\r\nstand-in:hello child\nchild exit=7\r\n", 5, {{"C/WORK/CHILD.TXT", "<missing>"}},
+     ""},
+    {"EXEC of the command processor runs a line", {"SHELL.COM"}, {}, {}, {}, {}, {}, "SHELL", "", "shell exit=0\r\n", 0,
+     {{"C/WORK/SH.TXT", "from the shell\r\n"}}, ""},
+    // AH=09h, 3Dh, 25h: three calls through the handler, each served by the
+    // machine behind it, the carry of 3Dh intact; the timer handler is called.
+    {"a program's own handlers chain to the machine", {"HOOK.COM"}, {}, {}, {}, {}, {}, "HOOK", "",
+     "through the handler\r\n3\r\nthree ticks\r\n", 0, {}, ""},
+    // The overlay's code returned 1234; the MZ image's relocated word (its
+    // data segment, 21 paragraphs into the image) moved by the factor alone.
+    {"EXEC loads an overlay", {"OVERLAY.COM"}, {"OVL.BIN", "FILEIO.EXE"}, {}, {}, {}, {}, "OVERLAY", "",
+     "1234\r\n21\r\n", 0, {}, ""},
+    {"memory blocks resize, allocate and free", {"MEM.COM"}, {}, {}, {}, {}, {}, "MEM", "",
+     "shrink ok\r\nalloc ok\r\ntoo big refused\r\ngrow ok\r\nfree ok\r\n", 0, {}, ""},
+    {"keys are read through the console", {"KEYS.COM"}, {}, {}, {}, {}, {}, "KEYS", "abc", "press:[a][b]c[c]\r\n", 0,
+     {}, ""},
+    // With no keys at all the program still ends: reads at the end of input
+    // answer Ctrl-Z (the BIOS's read too), they never wait.
+    {"keys after the end of the input", {"KEYS.COM"}, {}, {}, {}, {}, {}, "KEYS", "",
+     "press:[\x1a][\x1a][\x1a]\r\n", 0, {}, ""},
+    // No CR among them: in raw mode none is needed, nothing is echoed.
+    {"a console in raw mode gives keys as they come", {"RAWKEYS.COM"}, {}, {}, {}, {}, {}, "RAWKEYS", "xyz",
+     "got:xyz\r\n" + std::to_string(0x80F3) + "\r\n", 0, {}, ""},
+    {"the BIOS's text services and clock", {"BIOS.COM"}, {}, {}, {}, {}, {}, "BIOS", "",
+     "TF\r\n640\r\n32\r\nticks moved\r\n", 0, {}, ""},
+    // 64 sectors of 512 bytes a cluster from both, a fixed disk (F8h), and
+    // FFFFh for a drive the machine lacks.
+    {"free space and allocation information agree", {"FREE.COM"}, {}, {}, {}, {}, {}, "FREE", "",
+     "64 512 64 512 248 65535\r\n", 0, {}, ""},
+    // The program's output goes where it was sent, the machine's line to the console.
+    {"the machine's line is never redirected", {"BADINT.COM"}, {}, {}, {}, {}, {}, "BADINT > OUT.TXT", "",
+     "BADINT.COM: INT 21h AH=5Fh is not available\r\n", 255, {{"C/WORK/OUT.TXT", "before\r\n"}}, ""},
+    {"Ctrl-C ends a program that never asks for keys", {"SPIN.COM"}, {}, {}, {}, {}, {}, "SPIN", "\x03",
+     "spinning\r\n^C\r\n", 255, {}, ""},
+    {"a file that is no program is refused", {}, {}, {{"C/BIN/SHORT.EXE", std::string("MZ\x90\x00\x03\x00", 6)}}, {},
+     {}, {}, "SHORT", "", "SHORT.EXE: the program cannot be loaded\r\n", 255, {}, ""},
+    // From 6 back by 10 (-4): nothing read there; on by 6 to 2 ("c"); from the
+    // end back by 7 (-1), on by 1 to the start ("a").
+    {"a file pointer may go before the start", {"SEEKNEG.COM"}, {}, {}, {}, {}, {}, "SEEKNEG", "",
+     "65535 65532\r\n0 -\r\n0 2\r\n1 c\r\n65535 65535\r\n0 0\r\n1 a\r\n", 0, {{"C/WORK/NEG.TXT", "abcdef"}}, ""},
+    // Created and written: 0; closed: 10; reopened and written: still 10;
+    // committed: 20; written again: 20; closed: 30.
+    {"find-first shows the size of the last close while a file is written", {"GROW.COM"}, {}, {}, {}, {}, {}, "GROW",
+     "", "0 10 10 20 20 30 \r\n", 0, {{"C/WORK/GROW.TXT", "012345678901234567890123456789"}}, ""},
+    // 16130 days after 1 January 1980; a longer read still gets one record.
+    {"the clock device reads as DOS keeps the time", {"CLOCKDEV.COM"}, {}, {}, {}, {"clock=2024-02-29 13:45:30"}, {},
+     "CLOCKDEV", "", "16130 13 45 30 0 6\r\n", 0, {}, ""},
+    // The LF after the first CR starts the second line on the screen only; the
+    // one after the second is what the read by handle gets.
+    {"AH=0Ah from a file echoes and leaves the line feed", {"LINEIN.COM"}, {},
+     {{"C/WORK/IN.TXT", "ab\r\ncdefgh\r\nxy\r\n"}}, {}, {}, {}, "LINEIN < IN.TXT > OUT.TXT", "", "", 0,
+     {{"C/WORK/RES.TXT", "2:ab\r|4:cdef\r|\n"}, {"C/WORK/OUT.TXT", "ab\r\r\ncdef\r"}}, ""},
+};
+
+TEST(DosPrograms, RunsGiveTheirOutputFilesAndExitCodes) {
   NEED_PROGRAMS();
-  DosMachine m({"PARENT.COM"}, {"CHILD.COM"});
-  Result r = m.line("PARENT > P.TXT");
-  EXPECT_EQ(r.status, 5);
-  // The child inherits the parent's redirected standard output.
-  EXPECT_EQ(m.get("C/WORK/P.TXT"),
-            "child: hello child\r\nchild exit=42\r\nchild: hello child\r\nchild exit=42\r\n");
-  EXPECT_EQ(m.get("C/WORK/CHILD.TXT"), "made by child\r\nmade by child\r\n");
+  for (const ProgramRun& c : kRuns) {
+    DosMachine m(c.programs, c.in_work);
+    for (const auto& s : c.settings) std::ofstream(m.host("machine.cfg"), std::ios::app) << s << "\n";
+    for (const auto& f : c.folders) m.mkdir(f);
+    for (const auto& [rel, bytes] : c.files) m.put(rel, bytes);
+    for (const auto& [rel, body] : c.scripts) {
+      fs::create_directories(fs::path(m.host(rel)).parent_path());
+      m.put_script(rel, body);
+    }
+    Result r = m.line(c.line, c.keys);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    for (const auto& [rel, bytes] : c.after) EXPECT_EQ(m.get(rel), bytes) << c.what << ": " << rel;
+    if (!c.cwd.empty()) {
+      EXPECT_EQ(m.cwd(), c.cwd) << c.what;
+    }
+  }
 }
 
 TEST(DosPrograms, ExecOfWhatIsNoProgramFails) {
@@ -223,37 +300,6 @@ TEST(DosPrograms, ExecOfWhatIsNoProgramFails) {
   }
 }
 
-TEST(DosPrograms, ExecOfAHostProgramGoesThroughTheMachine) {
-  NEED_PROGRAMS();
-  DosMachine m({"PARENT.COM"});
-  // CHILD.COM is a host program here: the DOS parent starts it all the same.
-  m.put_script("C/WORK/CHILD.COM", "echo \"host child:$*\"\nexit 9\n");
-  Result r = m.line("PARENT");
-  EXPECT_EQ(r.out, "host child:hello child\nchild exit=9\r\nhost child:hello child\nchild exit=9\r\n");
-  EXPECT_EQ(r.status, 5);
-}
-
-TEST(DosPrograms, ExecGivesAToolItsStandInAsTheCommandLineDoes) {
-  NEED_PROGRAMS();
-  DosMachine m({"PARENT.COM"}, {"CHILD.COM"});
-  std::ofstream(m.host("machine.cfg"), std::ios::app) << "tools=standins\n";
-  m.mkdir("standins");
-  m.put_script("standins/CHILD.COM", "echo \"stand-in:$*\"\nexit 7\n");
-  Result r = m.line("PARENT");
-  EXPECT_EQ(r.out, "stand-in:hello child\nchild exit=7\r\nstand-in:hello child\nchild exit=7\r\n");
-  EXPECT_EQ(r.status, 5);
-  EXPECT_FALSE(m.has("C/WORK/CHILD.TXT"));  // the DOS child never ran
-}
-
-TEST(DosPrograms, ExecOfTheCommandProcessorRunsALine) {
-  NEED_PROGRAMS();
-  DosMachine m({"SHELL.COM"});
-  Result r = m.line("SHELL");
-  EXPECT_EQ(r.out, "shell exit=0\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/SH.TXT"), "from the shell\r\n");
-}
-
 TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
   NEED_PROGRAMS();
   if (!Programs::get().c_missing().empty()) GTEST_SKIP() << Programs::get().c_missing();
@@ -266,26 +312,6 @@ TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
   EXPECT_EQ(m.get("C/WORK/CTEST.TXT"), "written by C 42\n");
 }
 
-TEST(DosPrograms, AProgramsOwnHandlersChainToTheMachine) {
-  NEED_PROGRAMS();
-  DosMachine m({"HOOK.COM"});
-  Result r = m.line("HOOK");
-  // AH=09h, 3Dh, 25h: three calls through the handler, each served by the
-  // machine behind it, the carry of 3Dh intact; the timer handler is called.
-  EXPECT_EQ(r.out, "through the handler\r\n3\r\nthree ticks\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, ExecLoadsAnOverlay) {
-  NEED_PROGRAMS();
-  DosMachine m({"OVERLAY.COM"}, {"OVL.BIN", "FILEIO.EXE"});
-  Result r = m.line("OVERLAY");
-  // The overlay's code returned 1234; the MZ image's relocated word (its
-  // data segment, 21 paragraphs into the image) moved by the factor alone.
-  EXPECT_EQ(r.out, "1234\r\n21\r\n");
-  EXPECT_EQ(r.status, 0) << r.out;
-}
-
 TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
   NEED_PROGRAMS();
   DosMachine m({"CHILD.COM"});
@@ -294,54 +320,6 @@ TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
         "IF NOT ERRORLEVEL 41 ECHO below\r\n");
   Result r = m.line("T");
   EXPECT_EQ(r.out, "at\r\n");
-}
-
-TEST(DosPrograms, MemoryBlocksResizeAllocateAndFree) {
-  NEED_PROGRAMS();
-  DosMachine m({"MEM.COM"});
-  Result r = m.line("MEM");
-  EXPECT_EQ(r.out, "shrink ok\r\nalloc ok\r\ntoo big refused\r\ngrow ok\r\nfree ok\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, KeysAreReadThroughTheConsole) {
-  NEED_PROGRAMS();
-  DosMachine m({"KEYS.COM"});
-  Result r = m.line("KEYS", "abc");
-  EXPECT_EQ(r.out, "press:[a][b]c[c]\r\n");
-  EXPECT_EQ(r.status, 0);
-  // With no keys at all the program still ends: reads at the end of input
-  // answer Ctrl-Z (or nothing), they never wait.
-  r = m.line("KEYS");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "press:[\x1a][\x1a][\x1a]\r\n");  // the BIOS's read too
-}
-
-TEST(DosPrograms, AConsoleInRawModeGivesKeysAsTheyCome) {
-  NEED_PROGRAMS();
-  DosMachine m({"RAWKEYS.COM"});
-  // No CR among them: in raw mode none is needed, nothing is echoed.
-  Result r = m.line("RAWKEYS", "xyz");
-  EXPECT_EQ(r.out, "got:xyz\r\n" + std::to_string(0x80F3) + "\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, BiosTextServicesAndTheClock) {
-  NEED_PROGRAMS();
-  DosMachine m({"BIOS.COM"});
-  Result r = m.line("BIOS");
-  EXPECT_EQ(r.out, "TF\r\n640\r\n32\r\nticks moved\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, FreeSpaceAndAllocationInformationAgree) {
-  NEED_PROGRAMS();
-  DosMachine m({"FREE.COM"});
-  Result r = m.line("FREE");
-  // 64 sectors of 512 bytes a cluster from both, a fixed disk (F8h), and
-  // FFFFh for a drive the machine lacks.
-  EXPECT_EQ(r.out, "64 512 64 512 248 65535\r\n");
-  EXPECT_EQ(r.status, 0);
 }
 
 TEST(DosPrograms, TheBiosKnowsWhereTheCursorIs) {
@@ -413,23 +391,6 @@ TEST(DosPrograms, AChildThatRunsIntoALimitEndsWith255AndItsParentGoesOn) {
   }
 }
 
-TEST(DosPrograms, TheMachinesLineIsNeverRedirected) {
-  NEED_PROGRAMS();
-  DosMachine m({"BADINT.COM"});
-  Result r = m.line("BADINT > OUT.TXT");
-  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), "before\r\n");  // the program's output
-  EXPECT_EQ(r.out, "BADINT.COM: INT 21h AH=5Fh is not available\r\n");  // the machine's, on the console
-  EXPECT_EQ(r.status, 255);
-}
-
-TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
-  NEED_PROGRAMS();
-  DosMachine m({"SPIN.COM"});
-  Result r = m.line("SPIN", "\x03");
-  EXPECT_EQ(r.out, "spinning\r\n^C\r\n");
-  EXPECT_EQ(r.status, 255);
-}
-
 TEST(DosPrograms, CtrlCEntersTheProgramsHandlerLikeAnInterrupt) {
   NEED_PROGRAMS();
   DosMachine m({"BREAK.COM"});
@@ -468,17 +429,6 @@ TEST(DosPrograms, TrueNamesAreMadeFromTheText) {
   }
 }
 
-TEST(DosPrograms, AFilePointerMayGoBeforeTheStart) {
-  NEED_PROGRAMS();
-  DosMachine m({"SEEKNEG.COM"});
-  Result r = m.line("SEEKNEG");
-  // From 6 back by 10 (-4): nothing read there; on by 6 to 2 ("c"); from the
-  // end back by 7 (-1), on by 1 to the start ("a").
-  EXPECT_EQ(r.out, "65535 65532\r\n0 -\r\n0 2\r\n1 c\r\n65535 65535\r\n0 0\r\n1 a\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/NEG.TXT"), "abcdef");
-}
-
 TEST(DosPrograms, BufferedInputAtTheBoundsOfItsBuffer) {
   NEED_PROGRAMS();
   DosMachine m({"LINEIN.COM"});
@@ -499,17 +449,6 @@ TEST(DosPrograms, BufferedInputAtTheBoundsOfItsBuffer) {
   }
 }
 
-TEST(DosPrograms, BufferedInputFromAFileEchoesAndLeavesTheLineFeed) {
-  NEED_PROGRAMS();
-  DosMachine m({"LINEIN.COM"});
-  m.put("C/WORK/IN.TXT", "ab\r\ncdefgh\r\nxy\r\n");
-  EXPECT_EQ(m.line("LINEIN < IN.TXT > OUT.TXT").status, 0);
-  // The LF after the first CR starts the second line on the screen only; the
-  // one after the second is what the read by handle gets.
-  EXPECT_EQ(m.get("C/WORK/RES.TXT"), "2:ab\r|4:cdef\r|\n");
-  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), "ab\r\r\ncdef\r");
-}
-
 TEST(DosPrograms, AReadOfTheConsoleTakesALineOf127Bytes) {
   NEED_PROGRAMS();
   DosMachine m({"CONREAD.COM"});
@@ -528,25 +467,6 @@ TEST(DosPrograms, AReadOfTheConsoleTakesALineOf127Bytes) {
   }
 }
 
-TEST(DosPrograms, FindFirstShowsTheSizeOfTheLastCloseWhileAFileIsWritten) {
-  NEED_PROGRAMS();
-  DosMachine m({"GROW.COM"});
-  Result r = m.line("GROW");
-  // Created and written: 0; closed: 10; reopened and written: still 10;
-  // committed: 20; written again: 20; closed: 30.
-  EXPECT_EQ(r.out, "0 10 10 20 20 30 \r\n");
-  EXPECT_EQ(m.get("C/WORK/GROW.TXT").size(), 30u);
-}
-
-TEST(DosPrograms, TheClockDeviceReadsAsDosKeepsTheTime) {
-  NEED_PROGRAMS();
-  DosMachine m({"CLOCKDEV.COM"});
-  std::ofstream(m.host("machine.cfg"), std::ios::app) << "clock=2024-02-29 13:45:30\n";
-  Result r = m.line("CLOCKDEV");
-  // 16130 days after 1 January 1980; a longer read still gets one record.
-  EXPECT_EQ(r.out, "16130 13 45 30 0 6\r\n");
-  EXPECT_EQ(r.status, 0);
-}
 // ------------------------------------------- long computations, many slices
 
 std::string hex_digits(std::uint32_t v, int digits) {
@@ -730,15 +650,6 @@ TEST(DosPrograms, ProgramSizesAtTheirBounds) {
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.out, c.out) << c.name;
   }
-}
-
-TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
-  NEED_PROGRAMS();
-  DosMachine m({});
-  m.put("C/BIN/SHORT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
-  Result r = m.line("SHORT");
-  EXPECT_EQ(r.out, "SHORT.EXE: the program cannot be loaded\r\n");
-  EXPECT_EQ(r.status, 255);
 }
 
 // ------------------------------------------------ fresh machines, vornrun
