@@ -1,149 +1,20 @@
-// The BIOS calls a DOS program of this machine may make: the video services
-// a text program needs (teletype, cursor, clear), the keyboard, the clock,
-// the equipment and memory words. The screen is the machine's console, a
-// stream of bytes with ANSI sequences: what only a video card could do
-// (graphics modes, other pages) ends the program with its line.
+// The BIOS calls a DOS program of this machine may make besides the video
+// BIOS (video_bios.cpp, pc98_bios.cpp): the keyboard, the clock, the
+// equipment and memory words, the printer.
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "dosrun/internal.h"
+#include "dosrun/video.h"
 #include "machine/console_io.h"
 
 namespace dosrun::detail {
 
 namespace {
 
-constexpr std::uint32_t kCursorCol = 0x450, kCursorRow = 0x451;
-constexpr int kRows = 25, kCols = 80;
-
 void bios_unavailable(Machine& m, std::uint8_t n, const Regs& r) {
   m.stop("INT " + hex2(n) + "h AH=" + hex2(r.ah()) + "h is not available");
-}
-
-void move_cursor(Machine& m, int row, int col) {
-  if (row >= kRows) row = kRows - 1;
-  if (col >= kCols) col = kCols - 1;
-  m.mem.setb(kCursorRow, static_cast<unsigned>(row));
-  m.mem.setb(kCursorCol, static_cast<unsigned>(col));
-  char seq[32];
-  std::snprintf(seq, sizeof seq, "\x1b[%d;%dH", row + 1, col + 1);
-  console_out(m, seq);
-}
-
-void video(Machine& m, Regs& r) {
-  switch (r.ah()) {
-    case 0x00: {
-      unsigned mode = r.al() & 0x7F;
-      if (mode != 2 && mode != 3 && mode != 7) {
-        m.stop("INT 10h video mode " + hex2(mode) + "h (graphics) is not available");
-        return;
-      }
-      m.mem.setb(0x449, mode);
-      if (!(r.al() & 0x80)) console_out(m, "\x1b[2J");
-      move_cursor(m, 0, 0);
-      return;
-    }
-    case 0x01:  // the cursor's shape is the terminal's
-    case 0x0B:
-    case 0x10:
-    case 0xFF:  // DOS/V screen update: the console is always up to date
-      return;
-    case 0x02:
-      if (r.bh() != 0) return;
-      move_cursor(m, r.dh(), r.dl());
-      return;
-    case 0x03:
-      r.set_dh(m.mem.b(kCursorRow));
-      r.set_dl(m.mem.b(kCursorCol));
-      r.cx = 0x0607;
-      return;
-    case 0x05:
-      if (r.al() != 0) m.stop("INT 10h display page " + hex2(r.al()) + "h is not available");
-      return;
-    case 0x06:
-    case 0x07: {
-      bool full = r.ch() == 0 && r.cl() == 0 && r.dh() >= kRows - 1 && r.dl() >= kCols - 1;
-      if (r.al() == 0 && full) {
-        console_out(m, "\x1b[2J");
-        move_cursor(m, m.mem.b(kCursorRow), m.mem.b(kCursorCol));
-        return;
-      }
-      if (r.al() == 0) {  // blank a window, row by row
-        int row0 = m.mem.b(kCursorRow), col0 = m.mem.b(kCursorCol);
-        for (int row = r.ch(); row <= r.dh() && row < kRows; ++row) {
-          move_cursor(m, row, r.cl());
-          int width = std::min<int>(r.dl(), kCols - 1) - r.cl() + 1;
-          if (width > 0) console_out(m, std::string(static_cast<std::size_t>(width), ' '));
-        }
-        move_cursor(m, row0, col0);
-        return;
-      }
-      if (full && r.ah() == 0x06) {  // the whole screen up: new lines at the bottom
-        int row0 = m.mem.b(kCursorRow), col0 = m.mem.b(kCursorCol);
-        move_cursor(m, kRows - 1, 0);
-        console_out(m, std::string(r.al(), '\n'));
-        move_cursor(m, row0, col0);
-        return;
-      }
-      m.stop("INT 10h AH=" + hex2(r.ah()) + "h on part of the screen is not available");
-      return;
-    }
-    case 0x08:  // the screen cannot be read back: a blank in the normal colour
-      r.ax = 0x0720;
-      return;
-    case 0x09:
-    case 0x0A: {
-      if (r.cx == 0) return;
-      char c = static_cast<char>(r.al());
-      std::string s(std::min<std::size_t>(r.cx, kRows * kCols), c);
-      int row = m.mem.b(kCursorRow), col = m.mem.b(kCursorCol);
-      console_out(m, s);
-      move_cursor(m, row, col);
-      return;
-    }
-    case 0x0E: {
-      char c = static_cast<char>(r.al());
-      console_out(m, std::string_view(&c, 1));
-      return;
-    }
-    case 0x0F:
-      r.set_al(m.mem.b(0x449));
-      r.set_ah(kCols);
-      r.set_bh(0);
-      return;
-    case 0x11:
-      if (r.al() == 0x30) {
-        r.cx = 16;
-        r.set_dl(kRows - 1);
-      }
-      return;
-    case 0x12:  // no EGA information: BL stays as asked
-    case 0x1B:
-    case 0x4F:  // no VESA BIOS: AX stays as asked
-    case 0xFE:  // no DOS/V shadow buffer: ES:DI stay as asked
-      return;
-    case 0x13: {
-      std::uint32_t a = Memory::lin(r.es, r.bp);
-      bool attrs = r.al() & 2;
-      std::string s;
-      for (std::uint32_t i = 0; i < r.cx; ++i) s += static_cast<char>(m.mem.b(a + (attrs ? 2 * i : i)));
-      int row = m.mem.b(kCursorRow), col = m.mem.b(kCursorCol);
-      move_cursor(m, r.dh(), r.dl());
-      console_out(m, s);
-      if (!(r.al() & 1)) move_cursor(m, row, col);
-      return;
-    }
-    case 0x1A:
-      if (r.al() == 0) {
-        r.set_al(0x1A);
-        r.bx = 0x0008;  // a colour VGA
-      }
-      return;
-    default:
-      bios_unavailable(m, 0x10, r);
-      return;
-  }
 }
 
 // The scan code a PC keyboard gives with an ASCII key (US layout).
@@ -169,8 +40,30 @@ std::uint8_t scan_of(int c) {
   return 0;
 }
 
+}  // namespace
+
+void complete_extended_key(Machine& m) {
+  if (m.keys.size() >= 2 || m.keys.empty() || m.keys.front() != 0) return;
+  // The NUL alone is waiting (a look at the keys took it): its scan code is
+  // the console's next byte, which the queue must not hand out again.
+  m.keys.pop_front();
+  int s = console_key(m, true);
+  m.keys.push_back(0);
+  m.keys.push_back(s < 0 ? 0 : s);
+}
+
+namespace {
+
+// Keys of the grey block beside the typewriter keys: the enhanced services
+// (AH=10h, 11h) give them with E0h for the character, as a PC keyboard does.
+bool grey_key(int scan) {
+  return scan == 0x47 || scan == 0x48 || scan == 0x49 || scan == 0x4B || scan == 0x4D || scan == 0x4F ||
+         scan == 0x50 || scan == 0x51 || scan == 0x52 || scan == 0x53;
+}
+
 // A key as INT 16h gives it: scan code and character, or -1 at end of input.
-int next_key_word(Machine& m, bool take) {
+// ENHANCED: the grey keys as the AH=10h services give them.
+int next_key_word(Machine& m, bool take, bool enhanced) {
   if (m.keys.empty()) {
     int k = console_key(m, true);
     if (k < 0) return -1;
@@ -178,41 +71,43 @@ int next_key_word(Machine& m, bool take) {
   }
   int k = m.keys.front();
   if (k == 0) {  // an extended key: NUL and its scan code
-    if (m.keys.size() < 2) {
-      int s = console_key(m, true);
-      if (s < 0) s = 0;
-      m.keys.push_back(s);
-    }
-    int word = m.keys[1] << 8;
+    complete_extended_key(m);
+    int scan = m.keys[1];
     if (take) m.keys.erase(m.keys.begin(), m.keys.begin() + 2);
-    return word;
+    return (scan << 8) | (enhanced && grey_key(scan) ? 0xE0 : 0);
   }
   if (take) m.keys.pop_front();
+  // The console gives the Delete key as 7Fh; the keyboard has it as a key
+  // without a character.
+  if (k == 0x7F) return 0x5300 | (enhanced ? 0xE0 : 0);
   return (scan_of(k) << 8) | k;
 }
 
 void keyboard(Machine& m, Regs& r) {
+  bool enhanced = r.ah() >= 0x10;
   switch (r.ah()) {
     case 0x00:
     case 0x10: {
-      dos::con::flush();
-      int w = next_key_word(m, true);
+      int w = next_key_word(m, true, enhanced);
       r.ax = static_cast<std::uint16_t>(w < 0 ? 0 : w);
       return;
     }
     case 0x01:
     case 0x11:
       if (console_key_ready(m)) {
-        int w = next_key_word(m, false);
+        int w = next_key_word(m, false, enhanced);
         r.ax = static_cast<std::uint16_t>(w < 0 ? 0 : w);
         r.set_flag(kZero, false);
       } else {
         r.set_flag(kZero, true);
       }
       return;
-    case 0x02:
+    case 0x02:  // no shift key is known to be down: the flags as the program left them
+      r.set_al(m.mem.b(0x417));
+      return;
     case 0x12:
-      r.ax = 0;
+      r.set_al(m.mem.b(0x417));
+      r.set_ah(m.mem.b(0x418) & 0x73);
       return;
     case 0x03:
       return;
@@ -308,17 +203,23 @@ void printer(Machine& m, Regs& r) {
 
 void bios_int(Machine& m, std::uint8_t n, Regs& r) {
   switch (n) {
-    case 0x10: video(m, r); return;
+    case 0x10:
+      if (m.video && m.video->pc9801) break;
+      int10(m, r);
+      return;
+    case 0x18:
+      if (!m.video || !m.video->pc9801) break;
+      int18(m, r);
+      return;
     case 0x11: r.ax = m.mem.w(0x410); return;
     case 0x12: r.ax = 640; return;
     case 0x15: system_services(m, r); return;
     case 0x16: keyboard(m, r); return;
     case 0x17: printer(m, r); return;
     case 0x1A: clock(m, r); return;
-    default:
-      m.stop("INT " + hex2(n) + "h is not available");
-      return;
+    default: break;
   }
+  m.stop("INT " + hex2(n) + "h is not available");
 }
 
 }  // namespace dosrun::detail

@@ -20,6 +20,7 @@
 
 #include "dosrun/cpu_library.h"
 #include "dosrun/internal.h"
+#include "dosrun/video.h"
 #include "machine/console_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -234,7 +235,7 @@ bool on_unmapped(uc_engine* uc, uc_mem_type type, std::uint64_t address, int, st
   std::string at = hex4(static_cast<unsigned>(address >> 4)) + ":" + hex4(static_cast<unsigned>(address & 0xF));
   if (address >= kVideoStart && address < kVideoEnd) {
     c.m->stop(std::string(type == UC_MEM_FETCH_UNMAPPED ? "running code in" : "direct access to") +
-              " video memory (" + at + ") is not available" + where);
+              " graphics memory (" + at + ") is not available" + where);
   } else {
     c.m->stop("memory at " + at + " is not available" + where);
   }
@@ -355,7 +356,7 @@ void Machine::stop(const std::string& line) {
   std::string text = program_name + ": " + line + "\r\n";
   // The line is the machine's, not the program's: it goes to the screen
   // even when standard output is redirected.
-  dos::con::write(text);
+  video_console_write(*this, text);
   if (!waiting.empty()) {
     child_stopped = true;
     return;
@@ -404,6 +405,7 @@ void idle_after_hlt(Machine& m, uc_engine* uc) {
   double tick = 1.0 / 18.2065;
   double now = monotonic_seconds() - m.start_seconds;
   int wait_ms = static_cast<int>((tick - std::fmod(now, tick)) * 1000) + 1;
+  video_frame(m, false);
   dos::con::flush();
   pollfd pf{0, POLLIN, 0};
   ::poll(&pf, 1, wait_ms);
@@ -428,11 +430,13 @@ int run_program(const Launch& launch) {
 
   dos::con::init();
   struct Restore {
+    Machine* m;
     ~Restore() {
+      video_from_memory(*m);  // the program's last stores are seen
       dos::con::flush();
       dos::con::suspend();
     }
-  } restore_console;
+  } restore_console{&m};
 
   std::string why;
   lib = cpu_library(why);
@@ -445,7 +449,10 @@ int run_program(const Launch& launch) {
     return m.exit_code;
   }
   uc_engine* uc = cpu.uc;
+  std::uint32_t text_begin, text_end;
+  text_memory_window(text_begin, text_end);
   lib->uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
+  lib->uc_mem_map_ptr(uc, text_begin, text_end - text_begin, UC_PROT_ALL, cpu.memory + text_begin);
   lib->uc_mem_map_ptr(uc, kVideoEnd, kMemBytes - kVideoEnd, UC_PROT_ALL, cpu.memory + kVideoEnd);
   lib->uc_mem_map_ptr(uc, kMemBytes, kWrapBytes, UC_PROT_ALL, cpu.memory);
   uc_hook h;
@@ -470,6 +477,7 @@ int run_program(const Launch& launch) {
   m.start_ticks = static_cast<std::uint32_t>((t.hour * 3600 + t.minute * 60 + t.second) * 18.2065);
   m.start_seconds = monotonic_seconds();
   update_ticks(m);
+  video_init(m);
 
   LoadRequest req;
   req.dos_path = launch.dos_path;
@@ -533,6 +541,7 @@ int run_program(const Launch& launch) {
     }
     idle_after_hlt(m, uc);
     update_ticks(m);
+    video_frame(m, false);
     dos::con::flush();
     timer_interrupt(m, uc);
     if (poll_ctrl_c(m)) {

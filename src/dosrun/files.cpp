@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "dosrun/internal.h"
+#include "dosrun/video.h"
 #include "machine/sjis.h"
 #include "machine/console_io.h"
 
@@ -106,77 +107,9 @@ void close_all_handles(Machine& m, std::uint16_t psp) {
 
 // ----------------------------------------------------------------- console
 
-namespace {
-
-constexpr std::uint32_t kCursorCol = 0x450, kCursorRow = 0x451;
-constexpr int kScreenRows = 25, kScreenCols = 80;
-
-// Follows where the cursor goes with the bytes written (what INT 10h AH=03h
-// answers): text, CR, LF, BS, TAB, and the cursor sequences of the console.
-void follow_cursor(Machine& m, std::string_view bytes) {
-  int row = m.mem.b(kCursorRow), col = m.mem.b(kCursorCol);
-  auto advance = [&](int n) {
-    col += n;
-    while (col >= kScreenCols) {
-      col -= kScreenCols;
-      if (row < kScreenRows - 1) ++row;
-    }
-  };
-  std::string& esc = m.escape;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (!esc.empty()) {
-      esc += static_cast<char>(c);
-      if (esc.size() == 2 && c != '[') {
-        esc.clear();
-        continue;
-      }
-      if (esc.size() > 2 && c >= 0x40 && c <= 0x7E) {
-        int a = 0, b = 0, which = 0;
-        bool has_a = false;
-        for (std::size_t k = 2; k + 1 < esc.size(); ++k) {
-          if (esc[k] == ';') ++which;
-          else if (esc[k] >= '0' && esc[k] <= '9') {
-            int& v = which == 0 ? a : b;
-            v = v * 10 + (esc[k] - '0');
-            if (which == 0) has_a = true;
-          }
-        }
-        int n = has_a && a > 0 ? a : 1;
-        switch (c) {
-          case 'H': case 'f': row = (a > 0 ? a : 1) - 1; col = (b > 0 ? b : 1) - 1; break;
-          case 'A': row -= n; break;
-          case 'B': row += n; break;
-          case 'C': col += n; break;
-          case 'D': col -= n; break;
-          case 'J': if (a == 2) row = col = 0; break;
-          default: break;
-        }
-        row = std::clamp(row, 0, kScreenRows - 1);
-        col = std::clamp(col, 0, kScreenCols - 1);
-        esc.clear();
-      } else if (esc.size() > 16) {
-        esc.clear();
-      }
-      continue;
-    }
-    if (c == 0x1B) esc = "\x1b";
-    else if (c == '\r') col = 0;
-    else if (c == '\n') { if (row < kScreenRows - 1) ++row; }
-    else if (c == '\b') { if (col > 0) --col; }
-    else if (c == '\t') advance(8 - col % 8);
-    else if (c >= 0x20 && c != 0x7F) advance(1);
-  }
-  m.mem.setb(kCursorRow, static_cast<unsigned>(row));
-  m.mem.setb(kCursorCol, static_cast<unsigned>(col));
-}
-
-}  // namespace
-
-void console_out(Machine& m, std::string_view bytes) {
-  follow_cursor(m, bytes);
-  dos::con::write(bytes);
-}
+// The screen and the text memory stay one (video.h); the BIOS's cursor is
+// where the console leaves it.
+void console_out(Machine& m, std::string_view bytes) { video_console_write(m, bytes); }
 
 namespace {
 
@@ -245,6 +178,11 @@ int next_key(Machine& m, int timeout_ms) {
 }  // namespace
 
 int console_key(Machine& m, bool wait) {
+  if (wait) {
+    // The screen is whole while the program waits for a key.
+    video_frame(m, true);
+    dos::con::flush();
+  }
   int b = next_key(m, wait ? -1 : 0);
   if (b == '\n' && m.terminal && m.terminal->active()) b = '\r';  // Enter, as the terminal gives it here
   if (b == -2 && ++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
@@ -253,6 +191,7 @@ int console_key(Machine& m, bool wait) {
 
 bool console_key_ready(Machine& m) {
   if (!m.keys.empty()) return true;
+  video_frame(m, false);
   // The status query waits a little in poll(): a program that polls for a
   // key in a loop does not burn the host's CPU.
   int b = next_key(m, 10);

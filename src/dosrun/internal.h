@@ -24,8 +24,8 @@ constexpr std::uint32_t kMemBytes = 0x100000;  // 1 MB: what an 8086 addresses
 // The 64 KB a segment reaches above 1 MB wrap around to 0 (the A20 line off,
 // as DOS without an extended-memory driver has it; packed programs rely on it).
 constexpr std::uint32_t kWrapBytes = 0x10000;
-constexpr std::uint32_t kVideoStart = 0xA0000;  // A000..BFFF are never mapped: a program that
-constexpr std::uint32_t kVideoEnd = 0xC0000;    // touches video memory is stopped with its line
+constexpr std::uint32_t kVideoStart = 0xA0000;  // A000..BFFF: only the text memory is mapped (video.h);
+constexpr std::uint32_t kVideoEnd = 0xC0000;    // a program that touches graphics memory is stopped
 constexpr std::uint16_t kTopSeg = 0xA000;       // conventional memory ends at 640 KB
 constexpr std::uint16_t kDosDataSeg = 0x0060;   // the DOS's own tables (DBCS, country, ...)
 constexpr std::uint16_t kFirstMcb = 0x0080;     // the first memory control block
@@ -152,6 +152,7 @@ struct Process {
 
 // -------------------------------------------------------------- the machine
 class ProgramTerminal;
+struct Video;
 
 struct Machine {
   Memory mem;
@@ -170,7 +171,7 @@ struct Machine {
   std::deque<int> keys;
   int end_of_input_reads = 0;
   std::string console_line;    // the rest of a line read from the console by handle
-  std::string escape;          // an escape sequence written in part (for the cursor's place)
+  std::shared_ptr<Video> video;  // the text memory and the screen (video.h)
   int pending_scan = -1;       // the scan code of an extended key half taken by INT 16h/AH=07
 
   std::map<std::uint32_t, FindRecord> finds;

@@ -21,6 +21,7 @@
 
 #include "machine/console_internal.h"
 #include "machine/console_io.h"
+#include "machine/console_trace.h"
 #include "machine/internal.h"
 #include "machine/screen_output.h"
 
@@ -35,15 +36,12 @@ constexpr std::size_t kOutputFlushAt = 16384;
 constexpr std::size_t kReadChunk = 256;
 constexpr char kCursorShow[] = "\x1b[?25h";
 constexpr char kHandBack[] = "\x1b[0m\x1b[?25h";  // attributes reset, cursor shown
-// Test hook: with this set to 1 the terminal receives, before each rendering,
-// the bytes the console would have passed straight through (hex, in an APC
-// string), and the rendering between two markers, so that an end-to-end test
-// can compare the program's own bytes and read the rendered screen.
-constexpr const char* kTraceVar = "VORN_CONSOLE_TRACE";
-constexpr std::string_view kTraceOpen = "\x1b_vornT";
-constexpr std::string_view kTraceClose = "\x1b\\";
-constexpr std::string_view kRenderOpen = "\x1b_vornR\x1b\\";
-constexpr std::string_view kRenderClose = "\x1b_vornr\x1b\\";
+// The test hook's markers (console_trace.h).
+constexpr const char* kTraceVar = trace::kVar;
+constexpr std::string_view kTraceOpen = trace::kPassOpen;
+constexpr std::string_view kTraceClose = trace::kEnd;
+constexpr std::string_view kRenderOpen = trace::kRenderOpen;
+constexpr std::string_view kRenderClose = trace::kRenderClose;
 constexpr const char* kTerminalVar = "VORN_TERMINAL";
 
 // An encoding name as locales spell it, compared without case, '-' or '_'.
@@ -403,6 +401,17 @@ void resume() {
 }
 
 bool utf8_output() { return utf8_locale(); }
+
+screen::Screen* text_screen() {
+  State& s = st();
+  if (s.sink || !host_screen::active()) return nullptr;
+  watch_resize();
+  return host_screen::cells();
+}
+
+void text_screen_changed() {
+  if (!st().sink) host_screen::cells_changed();
+}
 
 void write(const char* p, std::size_t n) {
   State& s = st();

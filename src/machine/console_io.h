@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/screen_model.h"
+
 namespace dos::con {
 
 // Puts the terminal in raw mode (no echo, no signals, no CR translation) when
@@ -58,6 +60,13 @@ void show_cursor();
 // bytes of CP932, without the line end, edited and echoed by the machine;
 // empty when Ctrl-C abandoned it or the keys ended before its Return.
 std::string read_line(std::size_t max_len);
+
+// The machine's text screen as the terminal shows it, for a DOS program's
+// text memory to be; null when the output is not drawn on a terminal. A
+// caller that set cells itself says so with text_screen_changed(), and the
+// next flush draws them.
+screen::Screen* text_screen();
+void text_screen_changed();
 
 // The rows of the machine's 25-row screen the terminal shows: 25, or the
 // terminal's height when it is smaller (a pager pages by these, so that no

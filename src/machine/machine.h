@@ -86,6 +86,8 @@ bool is_machine_dir(const std::string& dir);
 //                         run it (package, the default) or the stand-in
 //                         kept in the machine's standins folder
 //   clock=YYYY-MM-DD HH:MM:SS   a fixed clock (for tests); absent: real time
+//   machine=ibm|pc9801    the text screen and BIOS DOS programs find: an
+//                         IBM-compatible one (the default) or a PC-9801's
 
 struct Settings {
   std::vector<std::pair<std::string, std::string>> environment;  // in file order
@@ -95,6 +97,7 @@ struct Settings {
   bool host_path_fallback = false;
   bool standin_tools = false;           // tools=standins
   bool fixed_clock = false;
+  bool pc9801 = false;                  // machine=pc9801
   std::string terminal;                 // terminal=: "shift_jis", "utf-8" or "" (the locale says)
   int clock[6] = {0, 0, 0, 0, 0, 0};    // year month day hour minute second
 };

@@ -63,6 +63,7 @@ void Screen::take_changes() {
 }
 
 void Screen::forget(int row, int col) {
+  ++generation_;
   for (auto& r : cells_)
     for (auto& c : r) c = Cell{};
   row_ = clamp(row, 0, kRows - 1);
@@ -321,6 +322,7 @@ void Screen::store(int row, int col, const Cell& cell) {
   }
   old = cell;
   dirty_[row][col] = true;
+  ++generation_;
 }
 
 void Screen::wrap_if_pending() {
@@ -362,6 +364,7 @@ void Screen::reverse_index() {
 
 void Screen::move_rows(int top, int count) {
   if (count == 0 || top < 0 || top >= kRows) return;
+  ++generation_;
   int span = kRows - top;
   int moved = count > 0 ? count : -count;
   if (moved > span) moved = span;
@@ -396,6 +399,7 @@ void Screen::erase(int row, int from, int to) {
 }
 
 void Screen::clear_all() {
+  ++generation_;
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) cells_[r][c] = Cell{}, dirty_[r][c] = true;
   row_ = col_ = 0;  // the DOS console puts the cursor home when it clears

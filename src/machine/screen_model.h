@@ -34,11 +34,16 @@ constexpr std::uint8_t kNormal = 7;  // white, no flags: "ESC[0m"
 // (both halves carry the lead and trail bytes).
 enum class Width : std::uint8_t { kSingle, kLeft, kRight };
 
+// A cell a DOS program stored into the IBM text memory carries that memory's
+// own colour attribute (ibm set): foreground in bits 0-3 (IBM colour order:
+// blue 1, green 2, red 4, bit 3 bright), background in bits 4-6, blink in bit
+// 7. Everything else is read the PC-9801 way (the flags above).
 struct Cell {
   unsigned char lead = ' ';
   unsigned char trail = 0;
   std::uint8_t attr = kNormal;
   Width width = Width::kSingle;
+  bool ibm = false;
   bool operator==(const Cell&) const = default;
 };
 
@@ -88,6 +93,13 @@ class Screen {
   // Puts the cursor at ROW, COL (the terminal moved it: a typed line echoed).
   void place_cursor(int row, int col);
 
+  // The text memory of a DOS program: cells written as they are (a half of a
+  // double-byte character left alone is blanked, as by any write).
+  void set_cell(int row, int col, const Cell& cell) { store(row, col, cell); }
+  // Counts every change of the cells, so that a copy of them (the text
+  // memory) knows without comparing whether there is anything to take over.
+  std::uint32_t generation() const { return generation_; }
+
  private:
   enum class State : std::uint8_t { kGround, kEsc, kCsi, kString, kStringEsc, kLocate, kSkipOne, kTrail };
 
@@ -102,6 +114,7 @@ class Screen {
   int shift_count_ = 0;
   bool shifts_overflow_ = false;
   bool cleared_ = false;
+  std::uint32_t generation_ = 0;
 
   State state_ = State::kGround;
   static constexpr int kMaxParams = 16;

@@ -21,6 +21,7 @@
 
 #include "machine/console_internal.h"
 #include "machine/console_io.h"
+#include "machine/console_trace.h"
 #include "machine/screen_render.h"
 
 namespace dos::con::host_screen {
@@ -66,9 +67,9 @@ void write_raw(std::string_view s) { detail::write_all(s.data(), s.size()); }
 
 void write_all(std::string_view s) {
   if (!g_trace) return write_raw(s);
-  std::string marked = "\x1b_vornR\x1b\\";
+  std::string marked(con::trace::kRenderOpen);
   marked += s;
-  marked += "\x1b_vornr\x1b\\";
+  marked += con::trace::kRenderClose;
   write_raw(marked);
 }
 
@@ -248,6 +249,20 @@ void feed(const char* p, std::size_t n, bool cooked, const std::function<void(st
   }
   h.model.feed(std::string_view(p, n));
   h.pending += n;
+}
+
+screen::Screen* cells() {
+  Host& h = host();
+  if (!active()) return nullptr;
+  if (h.fresh || h.after_program) {
+    take_terminal(h.stray, h.fresh);
+    h.fresh = h.after_program = false;
+  }
+  return &h.model;
+}
+
+void cells_changed() {
+  if (active()) ++host().pending;
 }
 
 int shown_rows() {

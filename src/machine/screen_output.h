@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/screen_model.h"
+
 namespace dos::con::host_screen {
 
 // True when standard output is a terminal (asked once).
@@ -19,6 +21,11 @@ bool active();
 // the terminal is first asked where its cursor is. Bytes that were typed while
 // it was asked go to STRAY.
 void feed(const char* p, std::size_t n, bool cooked, const std::function<void(std::string_view)>& stray);
+// The screen for cells set directly (see dos::con::text_screen), null when
+// inactive; cells_changed() makes the next draw look at them.
+screen::Screen* cells();
+void cells_changed();
+
 // The terminal's height now, at most the screen's 25 rows.
 int shown_rows();
 // The model's cursor visible (drawn at the next flush).

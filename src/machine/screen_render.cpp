@@ -57,6 +57,19 @@ void append_number(std::string& out, int n) {
   out.append(buf, static_cast<std::size_t>(len));
 }
 
+// What a cell holding a control byte shows (a program stored it into the text
+// memory): the PC's glyph for it, never the control itself.
+const char* const kControlGlyphs[32] = {
+    " ", "\xE2\x98\xBA", "\xE2\x98\xBB", "\xE2\x99\xA5", "\xE2\x99\xA6", "\xE2\x99\xA3", "\xE2\x99\xA0", "\xE2\x80\xA2",
+    "\xE2\x97\x98", "\xE2\x97\x8B", "\xE2\x97\x99", "\xE2\x99\x82", "\xE2\x99\x80", "\xE2\x99\xAA", "\xE2\x99\xAB", "\xE2\x98\xBC",
+    "\xE2\x96\xBA", "\xE2\x97\x84", "\xE2\x86\x95", "\xE2\x80\xBC", "\xC2\xB6", "\xC2\xA7", "\xE2\x96\xAC", "\xE2\x86\xA8",
+    "\xE2\x86\x91", "\xE2\x86\x93", "\xE2\x86\x92", "\xE2\x86\x90", "\xE2\x88\x9F", "\xE2\x86\x94", "\xE2\x96\xB2", "\xE2\x96\xBC"};
+constexpr char kDeleteGlyph[] = "\xE2\x8C\x82";
+
+// The attribute a cell is drawn in: PC-9801 attributes as they are (secret is
+// drawn as blanks), IBM ones above 0xFF.
+int look_key(const Cell& c) { return c.ibm ? 0x100 | c.attr : (c.attr & ~kSecret); }
+
 const Cell kBlank{};
 constexpr int kShortGap = 4;
 
@@ -74,6 +87,22 @@ std::string Renderer::sgr(std::uint8_t attr) {
   } else if (colour != 7) {
     // White is the terminal's own text colour, readable on any theme.
     s += ";3" + std::to_string(colour);
+  }
+  return s;
+}
+
+std::string Renderer::ibm_sgr(std::uint8_t attr) {
+  // IBM colour numbers (blue 1, green 2, red 4) as the terminal's (red 1,
+  // green 2, blue 4).
+  static const char kAnsi[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+  if (attr == 0x07) return "0";  // as the console's normal text
+  std::string s = "0";
+  if (attr & 0x80) s += ";5";
+  s += (attr & 0x08) ? ";9" : ";3";
+  s += kAnsi[attr & 7];
+  if (attr & 0x70) {
+    s += ";4";
+    s += kAnsi[(attr >> 4) & 7];
   }
   return s;
 }
@@ -148,10 +177,10 @@ void Renderer::move(int trow, int tcol, std::string& out) {
   host_col_ = tcol;
 }
 
-void Renderer::set_attr(std::uint8_t attr, std::string& out) {
+void Renderer::set_attr(int attr, std::string& out) {
   if (host_attr_ == attr) return;
   out += "\x1b[";
-  out += sgr(attr);
+  out += attr > 0xFF ? ibm_sgr(static_cast<std::uint8_t>(attr)) : sgr(static_cast<std::uint8_t>(attr));
   out += 'm';
   host_attr_ = attr;
 }
@@ -167,7 +196,7 @@ void Renderer::clear_host(std::string& out) {
 // terminal's TROW, TCOL.
 void Renderer::put(const Cell& c, int trow, int tcol, std::string& out) {
   move(trow, tcol, out);
-  set_attr(static_cast<std::uint8_t>(c.attr & ~kSecret), out);
+  set_attr(look_key(c), out);
   int width = 1;
   bool placed = true;
   if (c.width == Width::kLeft) {
@@ -200,6 +229,13 @@ void Renderer::put(const Cell& c, int trow, int tcol, std::string& out) {
     } else {
       // A byte in the C1 range alone would be a control on an 8-bit terminal.
       out += c.lead < 0xA0 ? '?' : static_cast<char>(c.lead);
+    }
+  } else if (c.lead < 0x20 || c.lead == 0x7F) {
+    if (utf8_) {
+      out += c.lead == 0x7F ? kDeleteGlyph : kControlGlyphs[c.lead];
+      placed = c.lead == 0;  // some terminals give these two columns
+    } else {
+      out += c.lead == 0 ? ' ' : '.';
     }
   } else {
     out += static_cast<char>(c.lead);
@@ -295,11 +331,12 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
       bool right_edge = c == left + vc - 1;
       if (d.width == Width::kRight) {
         if (c != left) continue;  // drawn with its left half
-        d = Cell{' ', 0, d.attr, Width::kSingle};  // its left half is out of view
+        d = Cell{' ', 0, d.attr, Width::kSingle, d.ibm};  // its left half is out of view
       } else if (d.width == Width::kLeft && right_edge) {
-        d = Cell{' ', 0, d.attr, Width::kSingle};  // no room for its right half
+        d = Cell{' ', 0, d.attr, Width::kSingle, d.ibm};  // no room for its right half
       }
-      if (d.attr & kSecret) d = Cell{' ', 0, d.attr, d.width == Width::kLeft ? Width::kSingle : d.width};
+      if (!d.ibm && (d.attr & kSecret))
+        d = Cell{' ', 0, d.attr, d.width == Width::kLeft ? Width::kSingle : d.width};
       Shown& s = shown_[r][c];
       bool need = s.known ? redraw_known_ || !(s.cell == d) : screen.dirty(r, c);
       if (d.width == Width::kLeft) {
@@ -307,7 +344,7 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
         need = need || (s2.known ? redraw_known_ || !(s2.cell == screen.at(r, c + 1)) : screen.dirty(r, c + 1));
       }
       if (!need) continue;
-      if (d.attr & kSecret && d.width == Width::kSingle && screen.at(r, c).width == Width::kLeft) {
+      if (!d.ibm && (d.attr & kSecret) && d.width == Width::kSingle && screen.at(r, c).width == Width::kLeft) {
         // A secret double-byte character: two blanks.
         put(d, r - top, c - left, out);
         s = Shown{d, true};

@@ -50,6 +50,9 @@ class Renderer {
   // The host SGR parameters of an attribute, e.g. "0;30;46" for cyan
   // reversed; reading them with apply_sgr gives the attribute back.
   static std::string sgr(std::uint8_t attr);
+  // The same for a cell of the IBM text memory (Cell::ibm), e.g. "0;93;44"
+  // for bright yellow on blue; "0" for the normal light grey on black.
+  static std::string ibm_sgr(std::uint8_t attr);
 
  private:
   struct Shown {
@@ -61,12 +64,12 @@ class Renderer {
   bool full_ = true;
   bool redraw_known_ = false;  // after a resize that keeps what others left
   int top_ = -1, left_ = -1, vis_rows_ = 0, vis_cols_ = 0, term_rows_ = 0, term_cols_ = 0;
-  int host_attr_ = -1;     // -1: unknown
+  int host_attr_ = -1;     // -1: unknown; IBM attributes above 0xFF
   int host_row_ = -1, host_col_ = -1;  // terminal cursor, -1: unknown
   int host_cursor_on_ = -1;
 
   void move(int trow, int tcol, std::string& out);
-  void set_attr(std::uint8_t attr, std::string& out);
+  void set_attr(int attr, std::string& out);
   void apply_shift(const Shift& s, std::string& out);
   void clear_host(std::string& out);
   void put(const Cell& c, int trow, int tcol, std::string& out);

@@ -111,6 +111,10 @@ std::string parse_line(const std::string& dir, const std::string& line, Settings
     if (ascii_iequal(value, "package")) s.standin_tools = false;
     else if (ascii_iequal(value, "standins")) s.standin_tools = true;
     else return "tools= needs package or standins";
+  } else if (key == "MACHINE") {
+    if (ascii_iequal(value, "ibm")) s.pc9801 = false;
+    else if (ascii_iequal(value, "pc9801")) s.pc9801 = true;
+    else return "machine= needs ibm or pc9801";
   } else if (key == "TERMINAL") {
     if (ascii_iequal(value, "shift_jis")) s.terminal = "shift_jis";
     else if (ascii_iequal(value, "utf-8")) s.terminal = "utf-8";

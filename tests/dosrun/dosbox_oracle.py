@@ -34,10 +34,35 @@ CASES = [
     ("find in a folder", ["FIND.COM"], {"SUB/IN.C": b"i", "SUB/X.H": b"x"}, "FIND SUB\\*.* > R.TXT", ["R.TXT"]),
     ("overlay", ["OVERLAY.COM", "OVL.BIN", "FILEIO.EXE"], {}, "OVERLAY > R.TXT", []),
     ("own handlers, the timer", ["HOOK.COM"], {}, "HOOK > R.TXT", []),
+    # What the text memory and INT 10h read back after drawing (SCREEN.DAT).
+    ("text screen", ["VIDEO.COM"], {}, "VIDEO", []),
 ]
 # Built with bcc (dev86) where it is installed.
 C_CASES = [
     ("C program", ["CTEST.COM"], {}, "CTEST one Two > R.TXT", []),
+]
+
+
+def megabyte():
+    """The test's megabyte: a linear congruential sequence."""
+    x, out = 12345, bytearray(1 << 20)
+    for i in range(len(out)):
+        x = (x * 1103515245 + 12345) & 0xFFFFFFFF
+        out[i] = (x >> 23) & 0xFF
+    return bytes(out)
+
+
+# Long computations, a second or more each: on the machine they run on a
+# slice of 1 ms, several times over, and every run must leave what DOSBox
+# leaves.
+LONG_RUNS = 3
+LONG_CASES = [
+    ("long: carry loop", ["CARRY.COM"], {}, "CARRY 6000 > R.TXT", []),
+    ("long: stores into its own page", ["OWNPAGE.COM"], {}, "OWNPAGE 3000 > R.TXT", []),
+    ("long: stores into a far segment", ["FARSEG.COM"], {}, "FARSEG 2000 > R.TXT", []),
+]
+LONG_C_CASES = [
+    ("long: CRC-32 of a megabyte in C", ["CRC32.COM"], {"DATA.BIN": None}, "CRC32 DATA.BIN 12 > R.TXT", []),
 ]
 
 
@@ -57,6 +82,8 @@ def put_files(root, programs, files, progs_dir):
     for p in programs:
         shutil.copy(os.path.join(progs_dir, p), os.path.join(root, p))
     for rel, data in files.items():
+        if data is None:
+            data = megabyte()
         path = os.path.join(root, *rel.split("/"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -94,32 +121,38 @@ def main():
         conf = os.path.join(work, "dosbox.conf")
         with open(conf, "w") as f:
             f.write("[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n")
-        cases = CASES + (C_CASES if shutil.which("bcc") else [])
-        for i, (name, programs, files, line, sort) in enumerate(cases):
+        bcc = shutil.which("bcc") is not None
+        cases = [(c, 1, {}) for c in CASES + (C_CASES if bcc else [])]
+        cases += [(c, LONG_RUNS, {"VORN_DOS_SLICE_MS": "1"}) for c in LONG_CASES + (LONG_C_CASES if bcc else [])]
+        for i, ((name, programs, files, line, sort), runs, extra_env) in enumerate(cases):
             machine = os.path.join(work, "m%d" % i)
             subprocess.run([VORNRUN, "--init", machine], check=True, stdout=subprocess.DEVNULL)
             # The case is drive D: of both machines, its current drive.
             case_root = os.path.join(machine, "D")
             os.makedirs(case_root)
             put_files(case_root, programs, files, progs)
-            before = set(snapshot(case_root, []))
-            env = dict(os.environ, VORN_MACHINE=machine, LANG="C", VORN_TERMINAL="shift_jis")
+            env = dict(os.environ, VORN_MACHINE=machine, LANG="C", VORN_TERMINAL="shift_jis", **extra_env)
             subprocess.run([VCOM, "/C", "D:"], env=env, stdout=subprocess.DEVNULL)
-            subprocess.run([VCOM, "/C", line], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-            mine = snapshot(case_root, sort)
+            mine_runs = []
+            for _ in range(runs):
+                subprocess.run([VCOM, "/C", line], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+                mine_runs.append(snapshot(case_root, sort))
+            mine = mine_runs[0]
 
             box = os.path.join(work, "b%d" % i)
             os.makedirs(box)
             put_files(box, programs, files, progs)
             denv = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
             subprocess.run(["dosbox", "-conf", conf, "-c", "mount d " + box, "-c", "d:", "-c", line, "-c", "exit"],
-                           env=denv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+                           env=denv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
             theirs = snapshot(box, sort)
-            if mine == theirs:
-                print("same      %s (%d files)" % (name, len(mine)))
+            differs = [m for m in mine_runs if m != theirs]
+            if not differs:
+                print("same      %s (%d files%s)" % (name, len(mine), ", %d runs" % runs if runs > 1 else ""))
                 continue
             failed += 1
-            print("DIFFERENT %s" % name)
+            mine = differs[0]
+            print("DIFFERENT %s (%d of %d runs)" % (name, len(differs), runs))
             for rel in sorted(set(mine) | set(theirs)):
                 a, b = mine.get(rel), theirs.get(rel)
                 if a != b:

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "dosrun/dosrun.h"
+#include "dos_programs.h"
 #include "program_support.h"
 #include "pty_driver.h"
 #include "vcom_machine.h"
@@ -27,68 +28,6 @@ using vcomtest::Result;
 using vcomtest::TestMachine;
 
 namespace {
-
-// The assembled programs, made once per run of the tests.
-class Programs {
- public:
-  static Programs& get() {
-    static Programs p;
-    return p;
-  }
-  // "" when the programs could be made here, else the reason.
-  const std::string& missing() const { return missing_; }
-  // The same for the C programs (bcc).
-  const std::string& c_missing() const { return missing_.empty() ? c_missing_ : missing_; }
-  // Host path of the assembled NAME ("ARGS.COM").
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
- private:
-  Programs() {
-    if (!dosrun::available()) {
-      missing_ = "this build has no CPU library (libunicorn-dev): DOS programs cannot run";
-      return;
-    }
-    std::string nasm = VORN_NASM;
-    if (nasm.empty() || ::access(nasm.c_str(), X_OK) != 0) {
-      missing_ = "nasm is not installed: the DOS test programs cannot be assembled";
-      return;
-    }
-    dir_ = vt::temp_dir();
-    for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
-      if (e.path().extension() != ".asm") continue;
-      std::string stem = e.path().stem().string();
-      std::string ext = stem == "FILEIO" ? ".EXE" : stem == "OVL" ? ".BIN" : ".COM";
-      std::string out = path(stem + ext);
-      const std::string inc = std::string("-I") + DOS_PROGRAMS_DIR + "/";
-      if (lt::run({nasm, "-f", "bin", inc, e.path().string(), "-o", out}).status != 0) {
-        missing_ = "nasm could not assemble " + e.path().string();
-        return;
-      }
-    }
-    // The C programs, where Debian's 16-bit C compiler is installed.
-    std::string bcc = VORN_BCC;
-    if (bcc.empty() || ::access(bcc.c_str(), X_OK) != 0) {
-      c_missing_ = "bcc (dev86) is not installed: the C test programs cannot be built";
-      return;
-    }
-    for (const auto& e : fs::directory_iterator(DOS_PROGRAMS_DIR)) {
-      if (e.path().extension() != ".c") continue;
-      std::string out = path(e.path().stem().string() + ".COM");
-      if (lt::run({bcc, "-ansi", "-Md", e.path().string(), "-o", out}).status != 0)
-        c_missing_ = "bcc could not build " + e.path().string();
-    }
-  }
-  ~Programs() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
-  }
-  std::string dir_, missing_, c_missing_;
-};
-
-#define NEED_PROGRAMS()                                                     \
-  do {                                                                      \
-    if (!Programs::get().missing().empty()) GTEST_SKIP() << Programs::get().missing(); \
-  } while (0)
 
 // A machine with the named programs in C:\BIN and C:\WORK as the current
 // directory.
@@ -427,7 +366,7 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
     const char* out;
   } cases[] = {
       {"BADINT", "before\r\nBADINT.COM: INT 21h AH=5Fh is not available\r\n"},
-      {"VRAM", "VRAM.COM: direct access to video memory (B800:0000) is not available at "},
+      {"VRAM", "VRAM.COM: direct access to graphics memory (A000:0000) is not available at "},
       {"GRAPHIC", "GRAPHIC.COM: INT 10h video mode 13h (graphics) is not available\r\n"},
       {"BADOP", "before\r\nBADOP.COM: the instruction 0F 0B "},
       {"DISK", "DISK.COM: INT 13h is not available\r\n"},
@@ -487,11 +426,11 @@ std::string hex_digits(std::uint32_t v, int digits) {
   return s;
 }
 
-// What FARSEG.COM works out, worked out here.
-std::string far_segment_sums() {
+// What FARSEG.COM works out in PASSES passes, worked out here.
+std::string far_segment_sums(unsigned passes) {
   std::vector<std::uint16_t> words(0x8000, 0);
   std::uint16_t count = 0;
-  for (int pass = 0; pass < 100; ++pass)
+  for (unsigned pass = 0; pass < passes; ++pass)
     for (std::size_t i = 0; i < 0x7FFF; ++i) words[i] = static_cast<std::uint16_t>(words[i] + count++);
   std::uint16_t sum = 0, x = 0;
   for (std::uint16_t w : words) {
@@ -512,64 +451,77 @@ std::string megabyte() {
   return s;
 }
 
-std::uint32_t crc32_of(const std::string& bytes) {
+// The CRC-32 of BYTES repeated TIMES times, and the bytes counted, as
+// CRC32.COM prints them (its C library writes hex in lower case).
+std::string crc32_line(const std::string& bytes, unsigned times) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-  }
-  return crc ^ 0xFFFFFFFFu;
+  for (unsigned t = 0; t < times; ++t)
+    for (unsigned char b : bytes) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+  std::string hex = hex_digits(crc ^ 0xFFFFFFFFu, 8);
+  std::transform(hex.begin(), hex.end(), hex.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
+  return std::to_string(static_cast<unsigned long>(bytes.size()) * times) + " " + hex;
 }
+
+// Unicorn before 2.1 takes a slow path on every store: the programs that
+// store get fewer turns there, to stay within the tests' time.
+#if defined(VORN_CPU_SLOW_STORES)
+constexpr bool kSlowStores = true;
+#else
+constexpr bool kSlowStores = false;
+#endif
 
 struct LongRun {
   const char* name;     // the case, for gtest
   const char* program;  // in C:\BIN
-  const char* line;
   bool c_program;       // built with bcc
-  bool with_data;       // C:\WORK\DATA.BIN holds the megabyte
-  std::string (*answer)();
+  unsigned count;       // the number its command line gives it
+  std::string (*answer)(unsigned count, const std::string& data);
 };
 
 std::string long_run_name(const testing::TestParamInfo<LongRun>& info) { return info.param.name; }
-void PrintTo(const LongRun& c, std::ostream* os) { *os << c.line; }
+void PrintTo(const LongRun& c, std::ostream* os) { *os << c.program << " " << c.count; }
 
 class LongComputations : public testing::TestWithParam<LongRun> {};
 
-// Each program computes for a good part of a second and more on a slice of
-// 1 ms, so that the CPU is stopped and resumed thousands of times in a run:
-// the answer must be the same, the right one, on every run.
+// Each program computes for about a second on a slice of 1 ms, so that the
+// CPU is stopped and resumed a thousand times and more in a run: the answer
+// must be the same, the right one, on every run.
 TEST_P(LongComputations, GiveTheRightAnswerOnEveryRunAcrossThousandsOfSlices) {
   NEED_PROGRAMS();
   const LongRun& c = GetParam();
   if (c.c_program && !Programs::get().c_missing().empty()) GTEST_SKIP() << Programs::get().c_missing();
-  DosMachine m({c.program});
+  DosMachine m({std::string(c.program) + ".COM"});
   std::string data;
-  if (c.with_data) {
+  std::string line = std::string(c.program) + " " + std::to_string(c.count);
+  if (c.c_program) {
     data = megabyte();
     m.put("C/WORK/DATA.BIN", data);
+    line = std::string(c.program) + " DATA.BIN " + std::to_string(c.count);
   }
-  std::string want = c.answer ? c.answer() : "";
-  if (!c.answer) {  // the C library prints its hex in lower case
-    std::string crc = hex_digits(crc32_of(data), 8);
-    std::transform(crc.begin(), crc.end(), crc.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
-    want = "1048576 " + crc;
-  }
+  std::string want = c.answer(c.count, data) + "\r\n";
   for (const char* slice : {"1", "1", "1", "50"}) {
-    Result r = m.run({"/C", c.line}, "", {{"VORN_DOS_SLICE_MS", slice}});
-    EXPECT_EQ(r.out, want + "\r\n") << c.line << ", slice " << slice << " ms";
-    EXPECT_EQ(r.status, 0) << c.line;
+    Result r = m.run({"/C", line}, "", {{"VORN_DOS_SLICE_MS", slice}});
+    EXPECT_EQ(r.out, want) << line << ", slice " << slice << " ms";
+    EXPECT_EQ(r.status, 0) << line;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DosPrograms, LongComputations,
     testing::Values(
-        LongRun{"CarryLoop", "CARRY.COM", "CARRY", false, false,
-                [] { return hex_digits(7u * 20000000u, 8); }},
-        LongRun{"StoresIntoItsOwnPage", "OWNPAGE.COM", "OWNPAGE", false, false,
-                [] { return hex_digits(7u * 3000000u, 8) + " " + hex_digits(3000000u & 0xFFFF, 4); }},
-        LongRun{"StoresIntoAFarSegment", "FARSEG.COM", "FARSEG", false, false, &far_segment_sums},
-        LongRun{"CrcOfAMegabyteInC", "CRC32.COM", "CRC32 DATA.BIN", true, true, nullptr}),
+        LongRun{"CarryLoop", "CARRY", false, 6000,
+                [](unsigned n, const std::string&) { return hex_digits(7u * 10000u * n, 8); }},
+        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, kSlowStores ? 300u : 3000u,
+                [](unsigned n, const std::string&) {
+                  return hex_digits(7u * 10000u * n, 8) + " " + hex_digits((10000u * n) & 0xFFFF, 4);
+                }},
+        LongRun{"StoresIntoAFarSegment", "FARSEG", false, kSlowStores ? 300u : 2000u,
+                [](unsigned n, const std::string&) { return far_segment_sums(n); }},
+        LongRun{"CrcOfAMegabyteInC", "CRC32", true, kSlowStores ? 2u : 12u,
+                [](unsigned n, const std::string& data) { return crc32_line(data, n); }}),
     long_run_name);
 
 // An MZ header for an image of IMAGE bytes that asks for MIN paragraphs

@@ -22,7 +22,8 @@ TEST(Settings, ReadsEveryKind) {
       "printer=file:PRINTER.TXT\n"
       "HostPath=ON\n"
       "Tools=StandIns\n"
-      "clock=1996-03-01 09:05:07\n");
+      "clock=1996-03-01 09:05:07\n"
+      "Machine=PC9801\n");
   const dos::Settings& s = dos::settings();
   ASSERT_EQ(s.environment.size(), 2u);
   EXPECT_EQ(s.environment[0], (std::pair<std::string, std::string>{"COMSPEC", "C:\\COMMAND.COM"}));
@@ -32,6 +33,7 @@ TEST(Settings, ReadsEveryKind) {
   EXPECT_EQ(s.printer_file, m.dir() + "/PRINTER.TXT");
   EXPECT_TRUE(s.host_path_fallback);
   EXPECT_TRUE(s.standin_tools);
+  EXPECT_TRUE(s.pc9801);
   dos::DateTime t = dos::now();
   EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
             (std::vector<int>{1996, 3, 1, 9, 5, 7}));
@@ -46,6 +48,7 @@ TEST(Settings, Defaults) {
   EXPECT_EQ(dos::largest_free_block(), dos::kDefaultMemory);
   EXPECT_FALSE(dos::settings().host_path_fallback);
   EXPECT_FALSE(dos::settings().standin_tools);  // the package's own tools where they are
+  EXPECT_FALSE(dos::settings().pc9801);         // an IBM-compatible screen
   EXPECT_TRUE(dos::settings().printer_file.empty());
   EXPECT_GE(dos::now().year, 2020);  // the host's clock
 }
@@ -61,6 +64,8 @@ TEST(Settings, MalformedEntriesNameFileAndLine) {
       {"printer=command:\n", "line 1: printer="},
       {"hostpath=yes\n", "line 1: hostpath="},
       {"tools=real\n", "line 1: tools="},
+      {"machine=pc98\n", "line 1: machine="},
+      {"machine=\n", "line 1: machine="},
       {"terminal=sjis\n", "line 1: terminal="},
       {"terminal=\n", "line 1: terminal="},
       {"clock=1996-02-30 00:00:00\n", "line 1: clock="},

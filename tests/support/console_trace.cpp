@@ -5,10 +5,11 @@ namespace vt {
 
 namespace {
 
-constexpr std::string_view kTraceOpen = "\x1b_vornT";
-constexpr std::string_view kRenderOpen = "\x1b_vornR\x1b\\";
-constexpr std::string_view kRenderClose = "\x1b_vornr\x1b\\";
-constexpr std::string_view kEnd = "\x1b\\";
+using dos::con::trace::kEnd;
+using dos::con::trace::kPrefix;
+using dos::con::trace::kRenderClose;
+using dos::con::trace::kRenderOpen;
+constexpr std::string_view kTraceOpen = dos::con::trace::kPassOpen;
 
 int hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -24,14 +25,14 @@ void ConsoleTrace::feed(std::string_view bytes, std::string& program, std::strin
   pending_.clear();
   std::size_t i = 0;
   while (i < in.size()) {
-    std::size_t esc = in.find("\x1b_vorn", i);
+    std::size_t esc = in.find(kPrefix, i);
     // A marker may begin in the last bytes: keep them for the next read.
     std::size_t keep = std::string::npos;
     if (esc == std::string::npos) {
-      std::size_t from = in.size() > 6 ? in.size() - 6 : 0;
+      std::size_t from = in.size() > kPrefix.size() ? in.size() - kPrefix.size() : 0;
       if (from < i) from = i;
       for (std::size_t k = from; k < in.size(); ++k)
-        if (in[k] == '\x1b' && std::string_view("\x1b_vorn").substr(0, in.size() - k) == std::string_view(in).substr(k)) {
+        if (in[k] == '\x1b' && kPrefix.substr(0, in.size() - k) == std::string_view(in).substr(k)) {
           keep = k;
           break;
         }
@@ -46,7 +47,7 @@ void ConsoleTrace::feed(std::string_view bytes, std::string& program, std::strin
     }
     std::string_view rest = std::string_view(in).substr(esc);
     // "ESC _ vorn" and its letter; a render marker is two bytes longer.
-    if (rest.size() < kTraceOpen.size() || (rest[6] != 'T' && rest.size() < kRenderOpen.size())) {
+    if (rest.size() < kTraceOpen.size() || (rest[kPrefix.size()] != 'T' && rest.size() < kRenderOpen.size())) {
       pending_ = std::string(rest);
       return;
     }

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "machine/console_trace.h"
+
 namespace vt {
 
-inline constexpr const char* kTraceVar = "VORN_CONSOLE_TRACE";
+inline constexpr const char* kTraceVar = dos::con::trace::kVar;
 
 class ConsoleTrace {
  public:

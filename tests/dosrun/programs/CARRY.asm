@@ -1,10 +1,13 @@
-; A long computation in registers only: 2*10^7 turns of ADD AX,7 / ADC DX,0,
-; then DX:AX (7 * 2*10^7 = 08583B00h) in hex. Runs across many time slices.
+; A long computation in registers only: N*10^4 turns of ADD AX,7 / ADC DX,0
+; (N the number in the command tail, 2000 without one), then DX:AX (7 times
+; the turns, modulo 2^32: 08583B00h for 2000) in hex.
 %include "macros.inc"
 org 100h
+  mov bx, 2000
+  call tail_count
+  mov si, ax
   xor ax, ax
   xor dx, dx
-  mov si, 2000
 .outer:
   mov cx, 10000
 .inner:
@@ -21,3 +24,4 @@ org 100h
   EXIT 0
 %include "common.inc"
 %include "hex.inc"
+%include "count.inc"

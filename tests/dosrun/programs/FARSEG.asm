@@ -1,5 +1,5 @@
-; Stores into a far segment (64 KB above the program): 100 passes over the
-; first 32767 of its words, each word added the running count of the stores
+; Stores into a far segment (64 KB above the program): N passes (N the
+; number in the command tail, 100 without one) over the first 32767 of its words, each word added the running count of the stores
 ; (a word that wraps), then the sum and the XOR of all its 32768 words in
 ; hex. The test works the same sums out on the host.
 %include "macros.inc"
@@ -11,8 +11,10 @@ org 100h
   xor ax, ax
   mov cx, 8000h
   rep stosw                ; the segment starts out zero
+  mov bx, 100
+  call tail_count
+  mov si, ax
   xor ax, ax
-  mov si, 100
 .pass:
   xor bx, bx
   mov cx, 7FFFh
@@ -44,3 +46,4 @@ org 100h
   EXIT 0
 %include "common.inc"
 %include "hex.inc"
+%include "count.inc"

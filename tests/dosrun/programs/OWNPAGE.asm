@@ -1,10 +1,13 @@
 ; Stores into the page the code runs from: a 32-bit sum kept in memory next
-; to the loop, 3*10^6 turns of ADD [lo],7 / ADC [hi],0 and a word counted up
-; by INC, then the sum (7 * 3*10^6 = 01406F40h) and the counter (3*10^6
-; mod 65536 = C6C0h) in hex.
+; to the loop, N*10^4 turns (N the number in the command tail, 300 without
+; one) of ADD [lo],7 / ADC [hi],0 and a word counted up by INC, then the sum
+; (7 times the turns modulo 2^32: 01406F40h for 300) and the counter (the
+; turns modulo 65536: C6C0h) in hex.
 %include "macros.inc"
 org 100h
-  mov si, 300
+  mov bx, 300
+  call tail_count
+  mov si, ax
 .outer:
   mov cx, 10000
 .inner:
@@ -30,3 +33,4 @@ hi dw 0
 count dw 0
 %include "common.inc"
 %include "hex.inc"
+%include "count.inc"

@@ -1,0 +1,246 @@
+// Full-screen DOS programs: the text memory and the video BIOS on the
+// machine's screen. VIDEO.COM draws through the memory, DOS output and INT
+// 10h and writes what it reads back into SCREEN.DAT; without a terminal that
+// file is checked cell by cell, in tmux the screen's cells and colours are,
+// and the file the program read there must be the same. KEYS16.COM shows
+// the words INT 16h gives for keys typed in tmux; PC98.COM is a PC-9801 text
+// program on a machine set as one.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dos_programs.h"
+#include "program_support.h"
+#include "pty_driver.h"
+#include "tmux_session.h"
+#include "vcom_machine.h"
+
+namespace fs = std::filesystem;
+using vcomtest::Result;
+using vcomtest::TestMachine;
+
+namespace {
+
+// SCREEN.DAT: cursor (DX, CX), mode (AX, BH), six INT 10h AH=08h words, the
+// BIOS data area's mode, columns, cursor word and rows, then rows 0..22 of
+// the text memory.
+struct ScreenFile {
+  std::string bytes;
+  unsigned word(std::size_t at) const {
+    return static_cast<unsigned char>(bytes.at(at)) | (static_cast<unsigned char>(bytes.at(at + 1)) << 8);
+  }
+  unsigned byte(std::size_t at) const { return static_cast<unsigned char>(bytes.at(at)); }
+  static constexpr std::size_t kReads = 8, kBda = kReads + 12, kMemory = kBda + 6;
+  char ch(int row, int col) const { return bytes.at(kMemory + static_cast<std::size_t>((row * 80 + col) * 2)); }
+  unsigned attr(int row, int col) const { return byte(kMemory + static_cast<std::size_t>((row * 80 + col) * 2) + 1); }
+};
+
+constexpr std::size_t kScreenFileSize = ScreenFile::kMemory + 23 * 80 * 2;
+
+TEST(TextScreen, WhatIsDrawnReadsBackThroughTheMemoryAndTheBios) {
+  NEED_PROGRAMS();
+  TestMachine m;
+  m.mkdir("C/WORK");
+  fs::copy_file(Programs::get().path("VIDEO.COM"), m.host("C/WORK/VIDEO.COM"));
+  m.put("state.cfg", "");
+  m.line("CD \\WORK");
+  Result r = m.line("VIDEO");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ScreenFile f{m.get("C/WORK/SCREEN.DAT")};
+  ASSERT_EQ(f.bytes.size(), kScreenFileSize);
+
+  // What the BIOS answers: the cursor where the last AH=02h put it, its
+  // shape, the mode, and the cells AH=08h reads.
+  EXPECT_EQ(f.word(0), 0x131Eu);  // row 19, column 30
+  EXPECT_EQ(f.word(2), 0x0607u);
+  EXPECT_EQ(f.word(4), 0x5003u);  // 80 columns, mode 3
+  EXPECT_EQ(f.byte(6), 0u);       // page 0
+  const unsigned reads[] = {0x1E4D, 0x2F79, 0x7173, 0x1764, 0x5A20, 0x1F70};
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(f.word(ScreenFile::kReads + 2 * i), reads[i]) << "read " << i;
+  EXPECT_EQ(f.byte(ScreenFile::kBda), 3u);
+  EXPECT_EQ(f.word(ScreenFile::kBda + 1), 80u);
+  EXPECT_EQ(f.word(ScreenFile::kBda + 3), 0x1120u);  // where the last AH=02h put it
+  EXPECT_EQ(f.byte(ScreenFile::kBda + 5), 24u);
+
+  struct Case {
+    int row, col;
+    char ch;
+    unsigned attr;
+    const char* what;
+  } cases[] = {
+      {0, 0, 'D', 0x07, "DOS output in the normal colour"},
+      {0, 9, 't', 0x07, "its last letter"},
+      {0, 10, ' ', 0x07, "behind it"},
+      {2, 0, 'M', 0x1E, "stored into the memory"},
+      {2, 5, 'Y', 0x73, "the last store"},
+      {2, 6, ' ', 0x07, "after the stores"},
+      {3, 4, ' ', 0x07, "before AH=09h"},
+      {3, 5, 'X', 0x2F, "AH=09h"},
+      {3, 6, 'y', 0x2F, "AH=0Ah over AH=09h keeps the colour"},
+      {3, 7, 'y', 0x2F, "AH=0Ah's second"},
+      {3, 8, ' ', 0x07, "past the count"},
+      {4, 3, 'E', 0x07, "teletype: a backspace, then over it"},
+      {4, 4, ' ', 0x07, "teletype: nothing after the backspace's cell"},
+      {5, 0, 't', 0x07, "teletype: CR LF"},
+      {7, 1, ' ', 0x07, "before the string"},
+      {7, 2, 's', 0x71, "the string in BL's colour"},
+      {7, 7, 'g', 0x71, "its end"},
+      {7, 8, ' ', 0x07, "after it"},
+      {8, 0, 'A', 0x1C, "pairs of character and colour"},
+      {8, 2, 'C', 0xCE, "blinking"},
+      // The window of rows 10..14, columns 10..19, moved up by two.
+      {9, 10, ' ', 0x07, "above the window"},
+      {10, 9, ' ', 0x07, "left of the window"},
+      {10, 10, 'c', 0x17, "the window's top row: what was two below"},
+      {10, 19, 'c', 0x17, "its right column"},
+      {10, 20, ' ', 0x07, "right of the window"},
+      {12, 10, 'e', 0x17, "the last row moved"},
+      {13, 10, ' ', 0x4E, "a new row in the scroll's colour"},
+      {14, 19, ' ', 0x4E, "the window's last cell"},
+      {15, 10, ' ', 0x07, "below the window"},
+      // Rows 16..19, columns 30..39, moved down by one.
+      {16, 30, ' ', 0x5A, "a new top row"},
+      {16, 29, ' ', 0x07, "left of the second window"},
+      {17, 30, 'p', 0x1F, "the old top row, one down"},
+      {19, 39, 'r', 0x1F, "the bottom row holds the row above it"},
+      {19, 40, ' ', 0x07, "right of the second window"},
+      {20, 30, ' ', 0x07, "below it"},
+      // Rows 21..22 blanked whole in one colour.
+      {21, 0, ' ', 0x30, "a blanked window"},
+      {22, 79, ' ', 0x30, "to its last cell"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(f.ch(c.row, c.col), c.ch) << c.what << " (" << c.row << "," << c.col << ")";
+    EXPECT_EQ(f.attr(c.row, c.col), c.attr) << c.what << " (" << c.row << "," << c.col << ")";
+  }
+}
+
+// The text of the screen without trailing blanks.
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+class TmuxScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (vt::TmuxSession::tmux().empty()) GTEST_SKIP() << "tmux is not installed";
+    if (!Programs::get().missing().empty()) GTEST_SKIP() << Programs::get().missing();
+    dir_ = vt::fresh_machine();
+  }
+  void TearDown() override {
+    if (!dir_.empty()) vt::remove_tree(dir_);
+  }
+  void add(const std::string& program) { fs::copy_file(Programs::get().path(program), dir_ + "/C/" + program); }
+  std::unique_ptr<vt::TmuxSession> start(int cols, int rows) {
+    auto t = std::make_unique<vt::TmuxSession>(
+        std::vector<std::string>{"env", "LANG=C.UTF-8", "VORN_MACHINE=" + dir_, dir_ + "/C/COMMAND.COM"}, cols, rows);
+    EXPECT_TRUE(t->wait({"C:\\>"})) << t->screen();
+    return t;
+  }
+  std::string dir_;
+};
+
+TEST_F(TmuxScreens, TheMemoryAndTheBiosDrawTheirCellsAndColours) {
+  add("VIDEO.COM");
+  // The file without a terminal, to compare with.
+  std::string quiet;
+  {
+    lt::Result r = lt::run({lt::bin("vcom"), "/C", "VIDEO"}, {{"VORN_MACHINE", dir_}}, dir_ + "/C");
+    ASSERT_EQ(r.status, 0) << r.output;
+    quiet = vt::read_file(dir_ + "/C/SCREEN.DAT");
+    fs::remove(dir_ + "/C/SCREEN.DAT");
+    ASSERT_EQ(quiet.size(), kScreenFileSize);
+  }
+  for (int rows : {25, 24}) {
+    SCOPED_TRACE(rows);
+    auto t = start(80, rows);
+    t->text("VIDEO K");
+    t->keys({"Enter"});
+    ASSERT_TRUE(t->wait({"DOS output", "MEMORY", "     Xyy", "TelE", "  string", "ABC", "cccccccccc"})) << t->screen();
+    struct Row {
+      int row;  // from 1
+      const char* text;
+    } rows_text[] = {
+        {1, "DOS output"}, {2, ""}, {3, "MEMORY"}, {4, "     Xyy"}, {5, "TelE"}, {6, "type"},
+        {8, "  string"}, {9, "ABC"}, {11, "          cccccccccc"}, {13, "          eeeeeeeeee"},
+        {14, ""}, {17, ""}, {18, "                              pppppppppp"},
+        {20, "                              rrrrrrrrrr"}, {21, ""},
+    };
+    for (const auto& r : rows_text) EXPECT_EQ(trimmed(t->row(r.row)), r.text) << "row " << r.row;
+    // The colours as tmux has them: each IBM attribute as foreground and
+    // background, bright foregrounds in the 90s.
+    struct Colour {
+      int row;
+      const char* sgr;
+    } colours[] = {
+        {3, "\x1b[93m\x1b[44mM\x1b[97m\x1b[42mE\x1b[30m\x1b[41mM\x1b[34m\x1b[45mO\x1b[32m\x1b[43mR\x1b[36m\x1b[47mY"},
+        {4, "\x1b[97m\x1b[42mXyy"},
+        {8, "\x1b[34m\x1b[47mstring"},
+        {9, "\x1b[91m\x1b[44mA\x1b[95m\x1b[42mB\x1b[5m\x1b[93m\x1b[41mC"},
+        {14, "\x1b[93m\x1b[41m          "},
+        {17, "\x1b[92m\x1b[45m          "},
+    };
+    for (const auto& c : colours) EXPECT_NE(t->row(c.row, true).find(c.sgr), std::string::npos)
+        << "row " << c.row << ": " << t->row(c.row, true);
+    // The cursor where the last AH=02h put it.
+    EXPECT_EQ(t->cursor_row(), 20);
+    EXPECT_EQ(t->cursor_col(), 31);
+    t->keys({"x"});
+    ASSERT_TRUE(t->wait({"C:\\>"})) << t->screen();
+    ASSERT_TRUE(lt::exists(dir_ + "/C/SCREEN.DAT"));
+    EXPECT_EQ(vt::read_file(dir_ + "/C/SCREEN.DAT"), quiet) << "the screen read back at the terminal";
+    fs::remove(dir_ + "/C/SCREEN.DAT");
+  }
+}
+
+TEST_F(TmuxScreens, KeysTypedAheadReachInt16WithTheirCodes) {
+  add("KEYS16.COM");
+  auto t = start(80, 25);
+  struct Case {
+    const char* line;
+    const char* shown;
+  } cases[] = {
+      {"KEYS16", "keys: 4800= 1E61= 3B00= 5300= 0E08= 1C0D= 4F00= 011B="},
+      // The enhanced services give the grey keys with E0h.
+      {"KEYS16 E", "keys: 48E0= 1E61= 3B00= 53E0= 0E08= 1C0D= 4FE0= 011B="},
+  };
+  for (const auto& c : cases) {
+    // All the keys at once, before the program asks for them.
+    t->text(c.line);
+    t->keys({"Enter", "Up", "a", "F1", "DC", "BSpace", "Enter", "End", "Escape"});
+    EXPECT_TRUE(t->wait({c.shown})) << t->screen();
+  }
+}
+
+TEST_F(TmuxScreens, APc9801ProgramOnAPc9801Machine) {
+  add("PC98.COM");
+  {
+    std::ofstream cfg(dir_ + "/machine.cfg", std::ios::app);
+    cfg << "machine=pc9801\n";
+  }
+  auto t = start(80, 25);
+  t->text("PC98");
+  t->keys({"Enter"});
+  ASSERT_TRUE(t->wait({"PC98", "blue  under"})) << t->screen();
+  EXPECT_EQ(t->row(2).substr(0, 4), "PC98");
+  // The kanji over columns 11 and 12 (from 1), reversed white.
+  EXPECT_NE(t->row(2, true).find("\x1b[30m\x1b[47m\xe6\x97\xa5"), std::string::npos) << t->row(2, true);
+  EXPECT_NE(t->row(2, true).find("\x1b[31mPC98"), std::string::npos) << t->row(2, true);
+  EXPECT_NE(t->row(3, true).find("\x1b[34mblue"), std::string::npos) << t->row(3, true);
+  EXPECT_NE(t->row(3, true).find("\x1b[4m\x1b[32munder"), std::string::npos) << t->row(3, true);
+  EXPECT_EQ(t->cursor_row(), 4);
+  EXPECT_EQ(t->cursor_col(), 6);
+  t->keys({"Up"});
+  EXPECT_TRUE(t->wait({"key=3A00"})) << t->screen();
+  t->keys({"q"});
+  // Ended: the prompt takes a command again.
+  t->text("ECHO ended");
+  t->keys({"Enter"});
+  EXPECT_TRUE(t->wait({"ECHO ended\nended"})) << t->screen();
+}
+
+}  // namespace
