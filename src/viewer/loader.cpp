@@ -111,17 +111,7 @@ LoadStop load_until(LineStore& store, PieceReader& reader, long limit) {
   return stop;
 }
 
-bool fewer_pieces_than(PieceReader& reader, long limit) {
-  if (!reader.mapped()) return reader.fewer_pieces_than(limit);
-  volatile bool fewer = false;
-  struct sigaction action = {}, previous = {};
-  action.sa_handler = on_bus_error;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, &previous);
-  if (sigsetjmp(g_cut_short, 1) == 0) fewer = reader.fewer_pieces_than(limit);
-  sigaction(SIGBUS, &previous, nullptr);
-  return fewer;
-}
+bool fewer_pieces_than(PieceReader& reader, long limit) { return reader.fewer_pieces_than(limit); }
 
 void load(LineStore& store, PieceReader& reader) {
   if (load_until(store, reader, store.capacity) == LoadStop::kFull) too_large(store.capacity);

@@ -55,8 +55,6 @@ int main(int argc, char** argv) {
     return fail("メモリーが確保できません\n");
   }
 
-  dos::con::init();
-  if (!options.dosv) vorn::out("\n\x1b[>1h\n\x1b[>5h");
   bool first_page_drawn = false;
   {
     dirozo::PieceReader reader(fd);
@@ -64,8 +62,15 @@ int main(int argc, char** argv) {
     // is loaded behind it before the first key is read; but only when the
     // file cannot turn out too large for the store, whose message must come
     // before any page. (The screen is the same either way; only sooner.)
+    // Whether it can is counted while the console starts: the console's
+    // start waits on the terminal.
+    bool fits = false;
+    dirozo::QuietThread count([&] { fits = dirozo::fewer_pieces_than(reader, store.capacity); });
+    dos::con::init();
+    if (!options.dosv) vorn::out("\n\x1b[>1h\n\x1b[>5h");
+    count.join();
     const long page = dirozo::page_height(options.dosv, dos::con::shown_rows());
-    if (page < store.capacity && dirozo::fewer_pieces_than(reader, store.capacity)) {
+    if (page < store.capacity && fits) {
       if (dirozo::load_until(store, reader, page) == dirozo::LoadStop::kLimit) {
         dirozo::draw_first_page(store, options.dosv);
         vorn::flush_out();

@@ -297,29 +297,7 @@ bool PieceReader::next(const char*& piece, std::size_t& length, std::size_t& roo
 // LIMIT.
 bool PieceReader::fewer_pieces_than(long limit) {
   if (!mappable_ || limit <= 0) return false;
-  const unsigned long long total = file_size_;
-  const unsigned long long want = static_cast<unsigned long long>(limit);
-  const auto bound = [&](unsigned long long lfs) { return lfs + 1 + (total - lfs) / kPieceMax; };
-  if (total < want) return true;
-  // Counted in mapped windows, as the load reads them. The window is the
-  // reader's own, so that one left behind by a fault (a file cut short while
-  // counting) is unmapped with the next.
-  unsigned long long lfs = 0;
-  std::size_t pos = 0;
-  constexpr std::size_t kCountWindow = 4u << 20;
-  while (pos < file_size_) {
-    unmap();
-    const std::size_t n = file_size_ - pos < kCountWindow ? file_size_ - pos : kCountWindow;
-    void* m = mmap(nullptr, n, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, static_cast<off_t>(pos));
-    if (m == MAP_FAILED) return false;
-    map_ = static_cast<char*>(m);
-    map_len_ = n;
-    lfs += count_line_feeds(map_, n);
-    pos += n;
-    if (bound(lfs + (file_size_ - pos)) < want) break;
-  }
-  unmap();
-  return bound(lfs + (file_size_ - pos)) < want;
+  return file_holds_fewer_pieces(fd_, file_size_, static_cast<unsigned long long>(limit));
 }
 
 std::size_t count_line_feeds(const char* p, std::size_t n) {

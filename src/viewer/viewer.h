@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace dirozo {
 
@@ -72,12 +74,9 @@ class PieceReader {
   // True when the text comes from a mapping of the file (a fault while
   // reading it means the file was cut short under us).
   bool mapped() const { return mappable_; }
-  // True when the file is sure to hold fewer than LIMIT pieces. Cheap when
-  // the file has fewer bytes than that; otherwise its line feeds are counted,
-  // only as far as needed. False for what cannot be told ahead (a pipe).
-  // Asked before the first piece is read; a fault while counting (the file
-  // cut short under us) is the caller's to catch (see fewer_pieces_than in
-  // the loader).
+  // True when the file is sure to hold fewer than LIMIT pieces (see
+  // file_holds_fewer_pieces). False for what cannot be told ahead (a pipe).
+  // Asked before the first piece is read.
   bool fewer_pieces_than(long limit);
   // Ends the text here (the file was cut short under us).
   void stop();
@@ -108,6 +107,32 @@ class PieceReader {
   void unmap();
 };
 
+// True when the regular file FD of SIZE bytes is sure to hold fewer than
+// LIMIT pieces: at once when it has fewer bytes; otherwise its line feeds
+// are counted, and the lengths of its lines, only as far as needed (the
+// whole file when it comes near LIMIT). Never true for more pieces than the
+// load stores; false when the file is cut short while it counts.
+bool file_holds_fewer_pieces(int fd, std::size_t size, unsigned long long limit);
+
+// A thread that takes no signals (they stay the main thread's, whose
+// handlers know the console), joined at the latest when it goes.
+class QuietThread {
+ public:
+  template <class F>
+  explicit QuietThread(F&& work) {
+    start(std::function<void()>(std::forward<F>(work)));
+  }
+  ~QuietThread() { join(); }
+  QuietThread(const QuietThread&) = delete;
+  QuietThread& operator=(const QuietThread&) = delete;
+  void join();
+
+ private:
+  void start(std::function<void()> work);
+  std::thread thread_;
+  std::function<void()> work_;  // run here when no thread can be had
+};
+
 // The line feeds in P[0..N).
 std::size_t count_line_feeds(const char* p, std::size_t n);
 
@@ -118,7 +143,8 @@ enum class LoadStop { kEnded, kLimit, kFull };
 // its capacity), the text ends or the store is full.
 LoadStop load_until(LineStore& store, PieceReader& reader, long limit);
 // READER's fewer_pieces_than(LIMIT), false when the file is cut short under
-// it while it counts.
+// it while it counts (it is read, not mapped, for the count: no fault to
+// catch, so it may run on a thread of its own).
 bool fewer_pieces_than(PieceReader& reader, long limit);
 // Fills the store from READER up to its capacity. When the capacity is
 // reached, shows the too-large message and waits for a key.

@@ -293,17 +293,29 @@ bool fewer_than(const std::string& bytes, long limit) {
 
 }  // namespace
 
-// The bound behind the early first page: never below the real number of
-// pieces, whatever the text rules drop; exact edges of the rule.
+// The count behind the early first page: never below the real number of
+// pieces, whatever the text rules drop; exact edges of the count, within a
+// block and across the blocks it is read in (1 MiB), on several threads.
 TEST(PieceBound, FewerPiecesThanAtItsEdges) {
-  std::string lines78;  // 200 pieces; bound 200 + 1 + 15 600 / 79 = 398
+  std::string lines78;  // 200 pieces of 79 bytes
   for (int i = 0; i < 200; ++i) lines78 += std::string(78, 'x') + "\n";
-  std::string big;  // several counting windows: 12 MiB of 1-byte lines
+  std::string big;  // several blocks: 12 MiB of 1-byte lines
   big.assign(12u << 20, '\n');
-  std::string full;  // 12 MiB of 78-character lines
+  std::string full;  // 12 MiB of 78-character lines, one piece each
   while (full.size() < (12u << 20)) full += std::string(78, 'f') + "\n";
   const long full_lfs = static_cast<long>(std::count(full.begin(), full.end(), '\n'));
-  const long full_bound = full_lfs + 1 + (static_cast<long>(full.size()) - full_lfs) / 79;
+  // Lines of 79 to 400 bytes, so that lines cross the ends of blocks at
+  // every length: each line C bytes before its line feed is C / 79 + 1.
+  std::string crossing;
+  long crossing_pieces = 0;
+  for (int i = 0; crossing.size() < (5u << 20); ++i) {
+    const int c = 79 + (i * 37) % 322;
+    crossing += std::string(static_cast<std::size_t>(c), 'c') + "\n";
+    crossing_pieces += c / 79 + 1;
+  }
+  // One line of 3 MiB across three block ends, and no line feed at the end.
+  const std::string one_line(3u << 20, 'o');
+  const long one_line_pieces = static_cast<long>((one_line.size() - 1) / 79 + 1);
   struct Case {
     const char* name;
     std::string bytes;
@@ -312,20 +324,28 @@ TEST(PieceBound, FewerPiecesThanAtItsEdges) {
   } cases[] = {
       {"empty, limit 1", "", 1, true},
       {"bytes below the limit", "ab\ncd\n", 7, true},
+      {"200 pieces, limit 199", lines78, 199, false},
       {"200 pieces, limit 200", lines78, 200, false},
-      {"200 pieces, limit 398 (the bound)", lines78, 398, false},
-      {"200 pieces, limit 399", lines78, 399, true},
+      {"200 pieces, limit 201", lines78, 201, true},
       {"one long line, limit 13", std::string(1000, 'z'), 13, false},  // 13 pieces
       {"one long line, limit 14", std::string(1000, 'z'), 14, true},
+      {"79 bytes and a line feed, limit 2", std::string(79, 'y') + "\n", 2, false},  // 2 pieces
+      {"79 bytes and a line feed, limit 3", std::string(79, 'y') + "\n", 3, true},
       {"line feeds only, at the count", big, static_cast<long>(big.size()), false},
       {"line feeds only, one above", big, static_cast<long>(big.size()) + 1, true},
-      // 100 pieces; the CR bytes count as text: bound 100 + 1 + 100 / 79.
-      {"cr bytes, at the bound", std::string(100, '\r') + std::string(100, '\n'), 102, false},
-      {"cr bytes, above the bound", std::string(100, '\r') + std::string(100, '\n'), 103, true},
-      {"many windows, at the bound", full, full_bound, false},
-      {"many windows, above the bound", full, full_bound + 1, true},
-      // Settled in the first window: the rest cannot hold that many.
-      {"many windows, far above", full, 10000000, true},
+      // 100 pieces; the CR bytes count as text: the first line 100 bytes
+      // before its line feed, 2 pieces, then 99.
+      {"cr bytes, at the count", std::string(100, '\r') + std::string(100, '\n'), 101, false},
+      {"cr bytes, above the count", std::string(100, '\r') + std::string(100, '\n'), 102, true},
+      {"many blocks, one below the count", full, full_lfs - 1, false},
+      {"many blocks, at the count", full, full_lfs, false},
+      {"many blocks, one above", full, full_lfs + 1, true},
+      {"lines across blocks, at the count", crossing, crossing_pieces, false},
+      {"lines across blocks, one above", crossing, crossing_pieces + 1, true},
+      {"a line across blocks, at the count", one_line, one_line_pieces, false},
+      {"a line across blocks, one above", one_line, one_line_pieces + 1, true},
+      // Settled early: the rest cannot hold that many.
+      {"many blocks, far above", full, 10000000, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fewer_than(c.bytes, c.limit), c.fewer) << c.name;
