@@ -1,36 +1,41 @@
 // A host editor run for an editor stand-in (see edit_session.h).
 //
-// Files the editor cannot read as they are (Shift_JIS for an editor without
-// a Shift_JIS mode) are copied, as UTF-8 with LF line ends, into a private
-// temporary folder under their own names, so that the editor shows the
-// names the user knows and picks its mode from the extension. After the
-// editor, a view that changed is converted back; when it cannot be (a
-// character Shift_JIS does not have) the file stays as it was and the edit
-// is kept beside it under a DOS name, with a message.
+// Every file the editor gets is a view: a copy under the file's DOS name in
+// a private temporary folder, UTF-8 on a UTF-8 terminal (the Shift_JIS bytes
+// themselves on a Shift_JIS one), LF line ends. The editor reads and writes
+// the view as it is; afterwards only the lines it changed are made Shift_JIS
+// again, in the forms this file had (sjis_view.h), and the result goes back
+// only where the file still holds what it held when the view was made
+// (file_write.h). Whatever cannot go back is kept beside the file under a
+// name VORN's list shows, and said.
 #include "edit_session.h"
 
-#include <fcntl.h>
+#include <dirent.h>
 #include <langinfo.h>
 #include <limits.h>
 #include <locale.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
+#include "edit_notice.h"
+#include "editor_child.h"
+#include "error_list.h"
+#include "file_write.h"
 #include "hostproc.h"
-#include "sjis_view.h"
 #include "report/error_scan.h"
+#include "sjis_view.h"
 
 namespace standin {
 
@@ -47,52 +52,6 @@ std::optional<std::string> read_bytes(const std::string& path) {
   return ss.str();
 }
 
-bool write_new(const std::string& path, const std::string& bytes, mode_t mode) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      ::unlink(path.c_str());
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    ::unlink(path.c_str());
-    return false;
-  }
-  return true;
-}
-
-// Replaces the file at PATH (through a symbolic link, the file it names) by
-// BYTES as one step: written beside it under a hidden name, then renamed,
-// so that a failed write never leaves half a file.
-bool replace_file(const std::string& path, const std::string& bytes) {
-  char real[PATH_MAX];
-  std::string target = ::realpath(path.c_str(), real) ? std::string(real) : path;
-  struct stat st;
-  mode_t mode = 0644;
-  if (::stat(target.c_str(), &st) == 0) {
-    if (::access(target.c_str(), W_OK) != 0) return false;
-    mode = st.st_mode & 07777;
-  }
-  std::size_t slash = target.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
-  std::string tmp = dir + "/.vorn-write-" + std::to_string(::getpid());
-  ::unlink(tmp.c_str());
-  if (!write_new(tmp, bytes, mode)) return false;
-  ::chmod(tmp.c_str(), mode);
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 std::string dir_of(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -103,23 +62,32 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 // The DOS backup name: the name up to its first ".", then ".BAK".
 std::string backup_name(const std::string& file) {
   std::string base = base_name(file);
   std::size_t dot = base.find('.');
-  return dos_upper(base.substr(0, dot)) + ".BAK";
+  return upper_name(base.substr(0, dot)) + ".BAK";
 }
 
-// A DOS name beside FILE for an edit that could not be written back, with
-// the extension EXT (three letters): NAME.EXT, else NAME.EX1 ... NAME.EX9
-// (never an existing file).
-std::string keep_name(const std::string& file, const std::string& ext) {
+// A name beside FILE for an edit that could not be written back, that
+// VORN's list shows as it shows FILE: the same extension, the name cut to
+// six bytes on the DOS side and "~1" ... "~9" after it (never an existing
+// file).
+std::string keep_name(const std::string& file) {
   std::string base = base_name(file);
-  std::string stem = dos_upper(base.substr(0, base.find('.')));
-  for (int i = 0; i < 10; ++i) {
-    std::string name = stem + "." + (i == 0 ? ext : ext.substr(0, 2) + std::to_string(i));
-    struct stat st;
-    if (::lstat(join(dir_of(file), name).c_str(), &st) != 0) return name;
+  std::size_t dot = base.find('.');
+  std::string stem = base.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : "." + upper_name(base.substr(dot + 1));
+  std::string dos_stem = cut_sjis(utf8_to_cp932(upper_name(stem)), 6);
+  std::string host_stem = sjis_to_utf8(dos_stem).value_or(upper_name(stem).substr(0, 6));
+  for (int i = 1; i <= 9; ++i) {
+    std::string name = host_stem + "~" + std::to_string(i) + ext;
+    if (!exists(join(dir_of(file), name))) return name;
   }
   return "";
 }
@@ -129,47 +97,6 @@ bool utf8_locale() {
   const char* cs = ::nl_langinfo(CODESET);
   return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 }
-
-// What the user is told, on the terminal, with a key wait at the end.
-class Notice {
- public:
-  explicit Notice(bool utf8) : utf8_(utf8) {}
-  void add(const std::string& sjis_line) { lines_.push_back(sjis_line); }
-  void show() {
-    if (lines_.empty()) return;
-    int tty = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-    int out = tty >= 0 ? tty : 2;
-    // Raw before the prompt shows, and without flushing: a key pressed as
-    // soon as the prompt is seen must not be lost.
-    struct termios saved;
-    bool raw = tty >= 0 && ::tcgetattr(tty, &saved) == 0;
-    if (raw) {
-      struct termios t = saved;
-      t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));  // Ctrl-C is a key too
-      t.c_cc[VMIN] = 1;
-      t.c_cc[VTIME] = 0;
-      ::tcsetattr(tty, TCSANOW, &t);
-    }
-    lines_.push_back("［何にかキーを押して下さい！］");
-    for (const auto& l : lines_) {
-      std::string text = l;
-      if (utf8_) text = sjis_to_utf8(l).value_or(l);
-      text += "\r\n";
-      if (::write(out, text.data(), text.size()) < 0) break;
-    }
-    if (tty >= 0) {
-      char c;
-      while (::read(tty, &c, 1) < 0 && errno == EINTR) {
-      }
-      if (raw) ::tcsetattr(tty, TCSANOW, &saved);
-      ::close(tty);
-    }
-  }
-
- private:
-  bool utf8_;
-  std::vector<std::string> lines_;
-};
 
 // The host program for NAME: a path as given, else the first executable of
 // that name on the host PATH that is not this stand-in (a machine folder on
@@ -197,8 +124,9 @@ std::string find_host_program(const std::string& name) {
   }
 }
 
+
 // The editor's family from the program it really is, so that a "vi" which
-// is vim is told about Shift_JIS too.
+// is vim is told about its views too.
 EditorFamily family_of_program(const std::string& word, const std::string& path) {
   char real[PATH_MAX];
   if (::realpath(path.c_str(), real)) {
@@ -208,45 +136,15 @@ EditorFamily family_of_program(const std::string& word, const std::string& path)
   return family_of(word);
 }
 
-int run_program(const std::string& path, const std::vector<std::string>& argv) {
-  std::vector<char*> v;
-  for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-  v.push_back(nullptr);
-  // The editor owns the terminal until it ends: a Ctrl-C or a hangup is
-  // its to handle; this process stays to write the edit back.
-  const int held[] = {SIGINT, SIGQUIT, SIGHUP};
-  struct sigaction ignore {}, old[3];
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  for (int i = 0; i < 3; ++i) ::sigaction(held[i], &ignore, &old[i]);
-  std::fflush(nullptr);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    for (int i = 0; i < 3; ++i) ::sigaction(held[i], &old[i], nullptr);
-    ::execv(path.c_str(), v.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid < 0) {
-    status = -1;
-  } else {
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  for (int i = 0; i < 3; ++i) ::sigaction(held[i], &old[i], nullptr);
-  if (pid < 0) return 127;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
-
 // One file handed to the editor.
 struct Handed {
-  std::string path;                    // as given to the stand-in
-  std::optional<std::string> before;   // the file's bytes before the editor; none for a new file
-  std::optional<DosText> text;         // set when the editor gets a UTF-8 view
-  std::string view_path;               // where that view is
-  std::string view_before;             // the view as it was handed over
-  bool tilde_before = false;           // NAME~ was there before the editor
+  std::string path;              // as given to the stand-in
+  FileBefore before;             // the file when its view was made
+  bool exists = false;           // anything at all is at the path
+  std::optional<DosText> text;   // the view's text, where the editor got a view
+  std::string view_path;
+  std::string view_before;       // the view as it was handed over
+  bool tilde_before = false;     // NAME~ was there before the editor
 };
 
 class ViewDir {
@@ -257,7 +155,9 @@ class ViewDir {
       fs::remove_all(dir_, ec);
     }
   }
-  // A folder of its own per file, so that two files of one name never meet.
+  const std::string& dir() const { return dir_; }
+  // The views of one run share a folder, so that the names ERR.TXT gives
+  // reach the views; a second file of the same name gets a folder of its own.
   std::string place(const std::string& name) {
     if (dir_.empty()) {
       const char* tmp = std::getenv("TMPDIR");
@@ -267,14 +167,44 @@ class ViewDir {
       if (!::mkdtemp(buf.data())) return "";
       dir_ = buf.data();
     }
+    if (names_.insert(upper_name(name)).second) {
+      placed_.insert(name);
+      return dir_ + "/" + name;
+    }
     std::string sub = dir_ + "/" + std::to_string(++count_);
     if (::mkdir(sub.c_str(), 0700) != 0) return "";
+    placed_.insert(std::to_string(count_));
     return sub + "/" + name;
+  }
+  // A file of the run's own (the error list), never taken for the editor's.
+  std::string own(const std::string& name) {
+    if (dir_.empty() && place(".vorn").empty()) return "";
+    placed_.insert(name);
+    return dir_ + "/" + name;
+  }
+  // Files the editor wrote in the views' folder under a name of its own
+  // (nano's Write Out, its NAME.save on a hang-up): its lock, swap and
+  // auto-save files aside.
+  std::vector<std::string> strays() const {
+    std::vector<std::string> out;
+    if (dir_.empty()) return out;
+    DIR* d = ::opendir(dir_.c_str());
+    if (!d) return out;
+    while (struct dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n.empty() || n[0] == '.' || n[0] == '#' || n.back() == '~' || placed_.count(n)) continue;
+      struct stat st;
+      if (::lstat((dir_ + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());  // the names they get do not hang on the folder's order
+    return out;
   }
   void keep() { keep_ = true; }
 
  private:
   std::string dir_;
+  std::set<std::string> names_, placed_;
   int count_ = 0;
   bool keep_ = false;
 };
@@ -283,52 +213,102 @@ class ViewDir {
 // messages, and as ERR.TXT names it.
 std::string shown_name(const std::string& path) { return dos_upper(utf8_to_cp932(base_name(path))); }
 
+// EDIT (a DOS text, or the UTF-8 an edit holds) kept beside FILE under a
+// name VORN's list shows, in FILE's mode; the message says where, or, where
+// nothing could be written, that the edit stays in the views' folder.
+void keep_beside(const std::string& file, const std::string& edit, mode_t mode, bool utf8_text, Notice& notice,
+                 ViewDir& views, const std::string& in_view) {
+  std::string keep = keep_name(file);
+  if (!keep.empty() && write_new_file(join(dir_of(file), keep), edit, mode) == 0) {
+    std::string shown = utf8_to_cp932(keep);
+    notice.add("編集した内容は " + shown + (utf8_text ? " にあります（UTF-8）" : " にあります"));
+    return;
+  }
+  views.keep();
+  notice.add("編集した内容は " + utf8_to_cp932(in_view) + " にあります");
+}
+
 // After the editor: a changed view written back, or kept beside the file.
 void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, ViewDir& views) {
   std::optional<std::string> edited = read_bytes(h.view_path);
   if (!edited) return;  // a new file the editor did not save
-  if (h.before && *edited == h.view_before) return;
+  if (h.before.bytes && *edited == h.view_before) return;
   WriteBack wb = write_back(*h.text, *edited);
-  if (wb.ok) {
-    if (h.before && wb.bytes == *h.before) return;
-    const std::string target = h.before ? h.path : dir_of(h.path);
-    if (::access(target.c_str(), W_OK) == 0) {
-      if (h.before && settings.back == 1 && dos_upper(extension(h.path)) != "BAK") {
-        std::string bak = join(dir_of(h.path), backup_name(h.path));
-        ::unlink(bak.c_str());
-        write_new(bak, *h.before, 0644);
-      }
-      if (replace_file(h.path, wb.bytes)) return;
-    }
-    notice.add(shown_name(h.path) + " に書き込めません（読み込み専用か、ディレクトリに書けません）");
-  } else {
+  const bool utf8_view = h.text->kind == ViewKind::kUtf8;
+  if (!wb.ok) {
     notice.add(shown_name(h.path) + " の " + std::to_string(wb.bad_line) +
                " 行目に Shift_JIS にない文字があるので、書き戻しません");
+    if (h.before.bytes) notice.add("（元の " + shown_name(h.path) + " はそのままです）");
+    keep_beside(h.path, wb.bytes, h.before.mode, utf8_view, notice, views, h.view_path);
+    return;
   }
-  if (h.before) notice.add("（元の " + shown_name(h.path) + " はそのままです）");
-  // The edit beside the file: in UTF-8 when Shift_JIS cannot hold it, else
-  // the DOS text that could not be written.
-  std::string keep = keep_name(h.path, wb.ok ? "NEW" : "UTF");
-  if (!keep.empty() && write_new(join(dir_of(h.path), keep), wb.bytes, 0644)) {
-    notice.add("編集した内容は " + keep + (wb.ok ? " にあります" : " にあります（UTF-8）"));
+  if (h.before.bytes && wb.bytes == *h.before.bytes) return;
+  // The backup is made first, with the source's mode, under a hidden name,
+  // and takes the place of the old NAME.BAK only once the source has its
+  // new text: a failed write-back leaves both as they were.
+  std::string bak, bak_tmp;
+  if (h.before.bytes && settings.back == 1 && upper_name(extension(h.path)) != "BAK") {
+    bak = join(dir_of(h.path), backup_name(h.path));
+    bak_tmp = join(dir_of(h.path), ".vorn-bak-" + std::to_string(::getpid()));
+    ::unlink(bak_tmp.c_str());
+    if (write_new_file(bak_tmp, *h.before.bytes, h.before.mode) != 0) bak_tmp.clear();
+  }
+  WriteResult r = replace_if_unchanged(h.path, h.before, wb.bytes);
+  if (!bak_tmp.empty()) {
+    if (r.outcome != WriteOutcome::kWritten || ::rename(bak_tmp.c_str(), bak.c_str()) != 0) ::unlink(bak_tmp.c_str());
+  }
+  if (r.outcome == WriteOutcome::kWritten) return;
+  if (r.outcome == WriteOutcome::kChangedMeanwhile) {
+    notice.add(shown_name(h.path) + " は編集中にほかのプログラムが書き換えたので、書き戻しません");
+    notice.add("（いまの " + shown_name(h.path) + " はそのままです）");
   } else {
-    views.keep();
-    notice.add("編集した内容は " + utf8_to_cp932(h.view_path) + " にあります");
+    notice.add(shown_name(h.path) + " に書き込めません（" + write_failure_cause(r.error) + "）");
+    if (h.before.bytes) notice.add("（元の " + shown_name(h.path) + " はそのままです）");
   }
+  keep_beside(h.path, wb.bytes, h.before.mode, false, notice, views, h.view_path);
 }
 
-// After the editor, for a file it edited in place: NAME.BAK as VORN's
-// `back` asks, and no NAME~ left that the editor made.
-void take_back_direct(const Handed& h, const EditSettings& settings) {
+// No NAME~ left beside a file that the editor made (one that got the file
+// itself, or a command of the user's that wrote one there).
+void take_editor_backup(const Handed& h) {
   std::string tilde = h.path + "~";
   struct stat st;
   if (!h.tilde_before && ::lstat(tilde.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(tilde.c_str());
-  if (!h.before || settings.back != 1 || dos_upper(extension(h.path)) == "BAK") return;
-  std::optional<std::string> now = read_bytes(h.path);
-  if (!now || *now == *h.before) return;
-  std::string bak = join(dir_of(h.path), backup_name(h.path));
-  ::unlink(bak.c_str());
-  write_new(bak, *h.before, 0644);
+}
+
+// A DOS name of NAME when it can stand as one (8.3, letters, digits and
+// "_-~"), upper-cased; else "".
+std::string dos_name_of(const std::string& name) {
+  std::string up = upper_name(name);
+  std::size_t dot = up.find('.');
+  std::string stem = up.substr(0, dot), ext = dot == std::string::npos ? "" : up.substr(dot + 1);
+  if (stem.empty() || stem.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos) return "";
+  for (char c : stem + ext)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '~')) return "";
+  return up;
+}
+
+// Files the editor wrote into the views' folder under names of its own go
+// beside the first file, as DOS texts where Shift_JIS holds them.
+void take_strays(const std::vector<Handed>& handed, Notice& notice, ViewDir& views) {
+  if (handed.empty()) return;
+  const std::string& beside = handed[0].path;
+  for (const std::string& n : views.strays()) {
+    std::optional<std::string> bytes = read_bytes(views.dir() + "/" + n);
+    if (!bytes) continue;
+    WriteBack wb = write_back(read_dos_text("", handed[0].text ? handed[0].text->kind : ViewKind::kUtf8), *bytes);
+    std::string name = dos_name_of(n);
+    if (name.empty() || exists(join(dir_of(beside), name))) name = keep_name(beside);
+    mode_t um = ::umask(0);
+    ::umask(um);
+    if (!name.empty() && write_new_file(join(dir_of(beside), name), wb.bytes, 0666 & ~um) == 0) {
+      notice.add("エディタが書いた " + utf8_to_cp932(n) + " は " + utf8_to_cp932(name) +
+                 (wb.ok ? " にあります" : " にあります（UTF-8）"));
+    } else {
+      views.keep();
+      notice.add("エディタが書いた " + utf8_to_cp932(n) + " は " + utf8_to_cp932(views.dir()) + " にあります");
+    }
+  }
 }
 
 }  // namespace
@@ -371,64 +351,102 @@ long error_line(const std::string& err_path, const std::string& source, bool las
 
 int run_host_editor(const std::vector<std::string>& editor_words, EditRequest req, const char* name) {
   bool utf8 = utf8_locale();
-  Notice notice(utf8);
+  std::string self = own_dir();
+  const std::string pending = self.empty() ? "" : self + "/EDITOR.MSG";
+  {
+    // What an earlier run could not say, its terminal gone, comes first.
+    Notice earlier(utf8, pending);
+    earlier.take_pending();
+    earlier.show(end_signal_came);
+  }
+  Notice notice(utf8, pending);
   std::string program = find_host_program(editor_words.empty() ? "" : editor_words[0]);
   if (program.empty()) {
     std::string word = editor_words.empty() ? "" : editor_words[0];
     notice.add(std::string(name) + " : エディタ " + utf8_to_cp932(word) + " がこのホストにありません");
-    notice.show();
+    notice.show(end_signal_came);
     return 1;
   }
   EditorFamily family = family_of_program(editor_words[0], program);
 
-  std::string self = own_dir();
   EditSettings settings = read_edit_settings(self.empty() ? "" : self + "/../VORN.CFG");
   // The error jump names a host editor's line option nowhere: the line is
   // the one VORN decides from the same ERR.TXT.
-  if (req.line == 0 && is_error_jump(req)) req.line = error_line(req.files[1], req.files[0], settings.jump != 0);
+  const bool jump = is_error_jump(req);
+  if (req.line == 0 && jump) req.line = error_line(req.files[1], req.files[0], settings.jump != 0);
+  // vim takes ERR.TXT as its error list rather than as a file.
+  std::optional<std::string> err_bytes;
+  if (jump && family == EditorFamily::kVim) {
+    err_bytes = read_bytes(req.files[1]);
+    req.files.resize(1);
+  }
 
-  // An editor that cannot read Shift_JIS gets a view only where the terminal
-  // shows UTF-8; on a Shift_JIS terminal the bytes are what it shows.
-  bool views_wanted = !reads_sjis(family) && utf8;
+  const ViewKind kind = utf8 ? ViewKind::kUtf8 : ViewKind::kBytes;
   ViewDir views;
   std::vector<Handed> handed;
   EditRequest given = req;
+  std::map<std::string, std::string> view_of;  // upper-case name -> view
   for (std::size_t i = 0; i < req.files.size(); ++i) {
     Handed h;
     h.path = req.files[i];
     struct stat st;
-    bool exists = ::stat(h.path.c_str(), &st) == 0;
-    if (exists && S_ISREG(st.st_mode)) h.before = read_bytes(h.path);
+    h.exists = ::stat(h.path.c_str(), &st) == 0;
+    h.before = file_before(h.path);
     h.tilde_before = ::lstat((h.path + "~").c_str(), &st) == 0;
-    if (views_wanted && (h.before || !exists)) {
-      std::optional<DosText> text = h.before ? read_dos_text(*h.before) : std::optional<DosText>(DosText{});
-      std::string where = text ? views.place(base_name(h.path)) : "";
-      if (text && !where.empty()) {
-        h.view_before = view_text(*text);
-        bool writable = !exists ? ::access(dir_of(h.path).c_str(), W_OK) == 0 : ::access(h.path.c_str(), W_OK) == 0;
-        if (!h.before || write_new(where, h.view_before, writable ? 0600 : 0400)) {
+    if (h.before.bytes || !h.exists) {
+      DosText text = read_dos_text(h.before.bytes.value_or(""), kind);
+      std::string where = views.place(upper_name(base_name(h.path)));
+      if (!where.empty()) {
+        h.view_before = view_text(text);
+        bool writable = h.exists ? ::access(h.path.c_str(), W_OK) == 0 : ::access(dir_of(h.path).c_str(), W_OK) == 0;
+        if (!h.before.bytes || write_new_file(where, h.view_before, writable ? 0600 : 0400) == 0) {
           h.text = std::move(text);
           h.view_path = where;
           given.files[i] = where;
+          view_of.emplace(upper_name(base_name(h.path)), where);
         }
       }
     }
     handed.push_back(std::move(h));
   }
 
-  std::vector<std::string> argv = host_editor_argv(editor_words, family, given);
-  int rc = run_program(program, argv);
-  if (rc == 127) notice.add(std::string(name) + " : " + utf8_to_cp932(program) + " を起動できません");
-
-  for (auto& h : handed) {
-    if (h.text) {
-      take_back_view(h, settings, notice, views);
-    } else {
-      take_back_direct(h, settings);
+  EditorExtras extras;
+  extras.utf8 = utf8;
+  if (jump && !given.files.empty()) {
+    std::string source = base_name(req.files[0]);
+    if (family == EditorFamily::kVim && err_bytes) {
+      std::vector<ErrorEntry> entries = read_error_list(*err_bytes);
+      int shown = first_shown(entries, source, req.line, settings.jump != 0);
+      std::string script = views.own(".vorn-errors.vim");
+      std::ofstream out(script, std::ios::binary);
+      out << vim_error_script(entries, view_of, shown);
+      out.close();
+      if (out) {
+        extras.vim_script = script;
+        if (shown >= 0) given.line = 0;  // the list goes there
+      }
+    } else if (family == EditorFamily::kEmacs && given.files.size() == 2 && handed[1].text) {
+      std::vector<ErrorEntry> entries = read_error_list(handed[1].before.bytes.value_or(""));
+      int shown = first_shown(entries, source, req.line, settings.jump != 0);
+      std::vector<std::string> names;
+      for (const auto& [n, v] : view_of)
+        if (dir_of(v) == dir_of(given.files[1])) names.push_back(base_name(v));
+      extras.emacs_eval = emacs_error_eval(given.files[1], names, shown + 1);
     }
   }
-  notice.show();
-  return rc == 127 ? 1 : rc;
+
+  std::vector<std::string> argv = host_editor_argv(editor_words, family, given, extras);
+  EditorRun run = run_editor_child(program, argv);
+  if (run.status == 127) notice.add(std::string(name) + " : " + utf8_to_cp932(program) + " を起動できません");
+
+  for (auto& h : handed) {
+    if (h.text) take_back_view(h, settings, notice, views);
+    take_editor_backup(h);
+  }
+  take_strays(handed, notice, views);
+  notice.show(end_signal_came);
+  if (run.end_signal) return 128 + run.end_signal;
+  return run.status == 127 ? 1 : run.status;
 }
 
 }  // namespace standin

@@ -34,45 +34,55 @@ std::string as_file(const std::string& f) {
   return f;
 }
 
-// Vim: the Shift_JIS settings (a file that is not valid Shift_JIS falls
-// back to latin1, which keeps every byte as it was), then (for two files or more) the windows and
-// the quit that leaves them all. A system vimrc may set 'fileformats' again
-// after --cmd (Debian's does), which would give a new file bare LF line ends:
-// the new file's settings are made in an autocommand.
-void add_vim(std::vector<std::string>& argv, const EditRequest& req) {
-  for (const char* cmd : {"set fileencodings=cp932,latin1", "set fileformats=dos,unix",
-                          "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos"}) {
-    argv.push_back("--cmd");
-    argv.push_back(cmd);
-  }
-  if (req.files.size() > 1) {
-    argv.push_back("-o");
+// Vim reads and writes the view as it is: UTF-8 (or, on a Shift_JIS
+// terminal, bytes), LF line ends, so that no line the user did not touch
+// comes back in another form. Then (for two windows, or a window and the
+// error list) the quit that leaves them all, and the error list.
+void add_vim(std::vector<std::string>& argv, const EditRequest& req, const EditorExtras& x) {
+  argv.push_back("--cmd");
+  argv.push_back(x.utf8 ? "set fileencodings=utf-8 fileformats=unix" : "set fileencodings= fileformats=unix");
+  if (req.files.size() > 1) argv.push_back("-o");
+  if (req.files.size() > 1 || !x.vim_script.empty()) {
     // Quitting one window closes the other windows whose files hold no
-    // unsaved change, so one :q or :wq returns; a window with changes stays
-    // and vim says so.
+    // unsaved change (the error list's among them), so one :q or :wq
+    // returns; a window with changes stays and vim says so.
     argv.push_back("-c");
     argv.push_back(
         "autocmd QuitPre * for vorn_w in range(winnr('$'), 1, -1) | "
         "if vorn_w != winnr() && !getbufvar(winbufnr(vorn_w), '&modified') | exe vorn_w . 'close' | endif | endfor");
   }
   if (req.line > 0) argv.push_back("+" + std::to_string(req.line));
+  if (!x.vim_script.empty()) {
+    argv.push_back("-S");
+    argv.push_back(x.vim_script);
+  }
   for (const auto& f : req.files) argv.push_back(as_file(f));
 }
 
 // Emacs shows two files in two windows, the last one named selected: the
-// file of the line goes last. Its own backups (NAME~) are switched off;
-// VORN's backup is NAME.BAK.
-void add_emacs(std::vector<std::string>& argv, const std::vector<std::string>& words, const EditRequest& req) {
+// file of the line goes last. It reads and writes the views as they are (no
+// coding or line-end conversion); its own backups (NAME~), auto-save and
+// lock files are switched off: VORN's backup is NAME.BAK.
+void add_emacs(std::vector<std::string>& argv, const std::vector<std::string>& words, const EditRequest& req,
+               const EditorExtras& x) {
   bool nw = false;
   for (const auto& w : words) nw = nw || w == "-nw" || w == "-t" || starts(w, "--tty");
   if (!nw) argv.push_back("-nw");
   argv.push_back("--eval");
-  argv.push_back(
-      "(progn (setq make-backup-files nil) (prefer-coding-system 'japanese-cp932-dos) "
-      "(setq-default buffer-file-coding-system 'japanese-cp932-dos))");
+  argv.push_back(x.utf8 ? "(progn (setq make-backup-files nil auto-save-default nil create-lockfiles nil "
+                          "inhibit-eol-conversion t) (prefer-coding-system 'utf-8-unix) "
+                          "(setq-default buffer-file-coding-system 'utf-8-unix))"
+                        : "(progn (setq make-backup-files nil auto-save-default nil create-lockfiles nil "
+                          "inhibit-eol-conversion t) (set-terminal-coding-system 'japanese-cp932) "
+                          "(set-keyboard-coding-system 'japanese-cp932) (prefer-coding-system 'japanese-cp932-unix) "
+                          "(setq-default buffer-file-coding-system 'japanese-cp932-unix))");
   for (std::size_t i = 1; i < req.files.size(); ++i) argv.push_back(as_file(req.files[i]));
   if (req.line > 0) argv.push_back("+" + std::to_string(req.line));
   if (!req.files.empty()) argv.push_back(as_file(req.files[0]));
+  if (!x.emacs_eval.empty()) {
+    argv.push_back("--eval");
+    argv.push_back(x.emacs_eval);
+  }
 }
 
 // jed: the other files first; "-2" splits the window, and the file of the
@@ -148,10 +158,13 @@ EditorFamily family_of(const std::string& program_name) {
   return EditorFamily::kOther;
 }
 
-bool reads_sjis(EditorFamily f) { return f == EditorFamily::kVim || f == EditorFamily::kEmacs; }
 
 bool has_windows(EditorFamily f) {
   return f == EditorFamily::kVim || f == EditorFamily::kEmacs || f == EditorFamily::kJed;
+}
+
+bool holds_two_files(EditorFamily f) {
+  return has_windows(f) || f == EditorFamily::kNano || f == EditorFamily::kMicro || f == EditorFamily::kHelix;
 }
 
 bool is_error_jump(const EditRequest& req) {
@@ -160,13 +173,13 @@ bool is_error_jump(const EditRequest& req) {
 }
 
 std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor_words, EditorFamily family,
-                                          const EditRequest& request) {
+                                          const EditRequest& request, const EditorExtras& extras) {
   std::vector<std::string> argv = editor_words;
   EditRequest req = request;
-  if (!has_windows(family) && is_error_jump(req)) req.files.resize(1);
+  if (!holds_two_files(family) && is_error_jump(req)) req.files.resize(1);
   switch (family) {
-    case EditorFamily::kVim: add_vim(argv, req); break;
-    case EditorFamily::kEmacs: add_emacs(argv, editor_words, req); break;
+    case EditorFamily::kVim: add_vim(argv, req, extras); break;
+    case EditorFamily::kEmacs: add_emacs(argv, editor_words, req, extras); break;
     case EditorFamily::kJed: add_jed(argv, req); break;
     case EditorFamily::kHelix:
       // hx takes the line after the name: FILE:LINE.

@@ -29,23 +29,31 @@ EditRequest parse_editor_args(EditorStyle style, const std::vector<std::string>&
 // What the stand-in knows about a host editor, from its program name.
 enum class EditorFamily { kVim, kEmacs, kJed, kNano, kMicro, kHelix, kOther };
 EditorFamily family_of(const std::string& program_name);
-// Editors told to read and write Shift_JIS themselves; the others get a
-// UTF-8 view of each file.
-bool reads_sjis(EditorFamily f);
 // Editors that show two files in two windows of one screen and leave them
 // all with one quit command.
 bool has_windows(EditorFamily f);
+// Editors that hold more than one file (in windows or as buffers to switch
+// between).
+bool holds_two_files(EditorFamily f);
 
 // The error jump's request: a source and ERR.TXT after it.
 bool is_error_jump(const EditRequest& req);
 
+// What the stand-in adds for the editors it knows.
+struct EditorExtras {
+  bool utf8 = true;         // the views are UTF-8 (else the Shift_JIS bytes)
+  std::string vim_script;   // a script vim runs once the files are read (the error list)
+  std::string emacs_eval;   // Lisp emacs runs once the files are read (ERR.TXT's mode)
+};
+
 // The host editor's argument vector: EDITOR_WORDS (the editor command split
-// on blanks), what tells it about Shift_JIS (where it reads Shift_JIS), the
-// line, and the files, each a path that cannot be taken for an option. Two
-// files go into two windows where the editor has them, the first file (the
-// one the line belongs to) current; for the error jump an editor without
-// windows gets the source alone.
+// on blanks), what keeps it from converting the views (they are what it
+// reads and writes: LF line ends, UTF-8 or bytes), the line, and the files,
+// each a path that cannot be taken for an option. Two files go into two
+// windows or two buffers where the editor has them, the first file (the one
+// the line belongs to) current; for the error jump an editor that holds one
+// file gets the source alone.
 std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor_words, EditorFamily family,
-                                          const EditRequest& req);
+                                          const EditRequest& req, const EditorExtras& extras = {});
 
 }  // namespace standin

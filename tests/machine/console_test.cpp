@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console_trace.h"
+#include "program_runner.h"
 #include "pty_driver.h"
 #include "machine/console_io.h"
 #include "temp_machine.h"
@@ -24,72 +25,27 @@ namespace {
 
 constexpr int kPatienceMs = 10000;  // only a failing test waits this long
 
+// The console probe on the test support's pseudo-terminal, with the few
+// things these tests ask of it by name.
 class Probe {
  public:
-  // ANSWER: the terminal answers the console's cursor report requests at
-  // once (row 1, column 1); a test that answers them itself says false.
-  Probe(std::vector<std::string> args, const char* lang, bool answer = true) : answer_(answer) {
-    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
-    if (pid_ == 0) {
-      setenv("LANG", lang, 1);
-      unsetenv("LC_ALL");
-      unsetenv("LC_CTYPE");
-      vt::set_terminal_for_lang({});
-      // The probe's own bytes are compared; the rendering is kept apart.
-      setenv(vt::kTraceVar, "1", 1);
-      std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(CONSOLE_PROBE, argv.data());
-      _exit(127);
-    }
+  // ANSWER: the terminal answers the console's cursor report requests (with
+  // the screen's cursor, as a terminal does); a test that answers them itself
+  // says false.
+  Probe(const std::vector<std::string>& args, const char* lang, bool answer = true)
+      : pty_(argv_of(args), {{"LANG", lang}}) {
+    pty_.answer_cursor_reports(answer);
   }
-  ~Probe() {
-    if (pid_ > 0 && !reaped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  bool started() const { return pid_ > 0; }
-  void send(const std::string& s) { ASSERT_EQ(write(master_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
-  // Reads until TEXT has appeared; false when it never does.
-  bool expect(const std::string& text, bool on_terminal = false) {
-    const std::string& seen = on_terminal ? terminal_ : output_;
-    timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    while (seen.find(text) == std::string::npos) {
-      timespec t;
-      clock_gettime(CLOCK_MONOTONIC, &t);
-      long elapsed = (t.tv_sec - start.tv_sec) * 1000 + (t.tv_nsec - start.tv_nsec) / 1000000;
-      if (elapsed > kPatienceMs) return false;
-      pollfd pf{master_, POLLIN, 0};
-      if (poll(&pf, 1, 100) <= 0) continue;
-      char buf[512];
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return seen.find(text) != std::string::npos;
-      take(buf, n);
-    }
-    return true;
-  }
-  // Everything the program wrote until it ended, and its status.
-  int finish() {
-    char buf[512];
-    for (;;) {
-      ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      take(buf, n);
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    reaped_ = true;
-    return status;
-  }
-  termios modes() const {
-    termios t{};
-    tcgetattr(master_, &t);
-    return t;
-  }
+  bool started() const { return pty_.pid() > 0; }
+  void send(const std::string& s) { pty_.send(s); }
+  // Reads until TEXT has appeared in the program's bytes; false when it never does.
+  bool expect(const std::string& text) { return pty_.wait_output(text, kPatienceMs); }
+  // Reads until TEXT has reached the terminal (the console's own requests,
+  // which are not the program's bytes).
+  bool expect_terminal(const std::string& text) { return pty_.wait_terminal(text, kPatienceMs); }
+  // Everything the program wrote until it ended, and its status as waitpid() gives it.
+  int finish() { return pty_.wait_status(kPatienceMs); }
+  termios modes() const { return pty_.modes(); }
   // Waits until the program has put the terminal in cooked mode: keys sent
   // before that arrive raw, without the terminal's own editing.
   bool wait_cooked() const {
@@ -100,30 +56,17 @@ class Probe {
     }
     return false;
   }
-  void signal(int sig) { kill(pid_, sig); }
-  const std::string& output() const { return output_; }
-  const std::string& terminal() const { return terminal_; }
-  // Reads until TEXT has reached the terminal (the console's own requests,
-  // which are not the program's bytes).
-  bool expect_terminal(const std::string& text) { return expect(text, true); }
+  void signal(int sig) { kill(pty_.pid(), sig); }
+  const std::string& output() const { return pty_.output(); }
+  const std::string& terminal() const { return pty_.terminal_output(); }
 
  private:
-  void take(const char* buf, ssize_t n) {
-    trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, terminal_);
-    // A terminal answers the console's question for its cursor.
-    for (std::size_t at; answer_ && (at = terminal_.find("\x1b[6n", asked_)) != std::string::npos;) {
-      asked_ = at + 4;
-      if (write(master_, "\x1b[1;1R", 6) < 0) break;
-    }
+  static std::vector<std::string> argv_of(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{CONSOLE_PROBE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
   }
-  vt::ConsoleTrace trace_;
-  std::string terminal_;
-  std::size_t asked_ = 0;
-  bool answer_ = true;
-  int master_ = -1;
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  std::string output_;
+  vt::PtyDriver pty_;
 };
 
 bool cooked(const termios& t) { return (t.c_lflag & ICANON) && (t.c_lflag & ECHO) && (t.c_lflag & ISIG); }
@@ -217,7 +160,7 @@ TEST(Console, WindowSizeChangesAreIgnored) {
   ASSERT_TRUE(p.expect("ready"));
   p.signal(SIGWINCH);
   p.send("a");
-  EXPECT_TRUE(p.expect("61 "));
+  EXPECT_TRUE(p.expect("61 ")) << p.output();
   p.send("q");
   int status = p.finish();
   EXPECT_TRUE(WIFEXITED(status));
@@ -285,35 +228,15 @@ TEST(Console, CtrlCAbandonsTheLineInsteadOfKillingTheProgram) {
 }
 
 // The probe with its standard input and output on pipes.
-std::string run_on_pipes(std::vector<std::string> args, const std::string& input, const char* lang) {
-  int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0) return "pipe failed";
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    close(in[0]); close(in[1]); close(out[0]); close(out[1]);
-    setenv("LANG", lang, 1);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    vt::set_terminal_for_lang({});
-    std::vector<char*> argv{const_cast<char*>(CONSOLE_PROBE)};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(CONSOLE_PROBE, argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  if (write(in[1], input.data(), input.size()) < 0) {}
-  close(in[1]);
-  std::string got;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  waitpid(pid, nullptr, 0);
-  return got;
+std::string run_on_pipes(const std::vector<std::string>& args, const std::string& input, const char* lang) {
+  std::vector<std::string> argv{CONSOLE_PROBE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return vt::run_program({.argv = argv,
+                          .env = {{"LANG", lang}},
+                          .input = input,
+                          .host_environment = true,
+                          .separate_stderr = true})
+      .out;
 }
 
 TEST(Console, PipedInputPassesUnchangedAndEnds) {

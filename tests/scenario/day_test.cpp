@@ -164,8 +164,8 @@ TEST_F(Day, S03_NewSourceComesFromTheTemplate) {
   // The editor runs, VORN ends, the launcher runs the empty JOB.BAT and starts VORN again.
   ASSERT_TRUE(s().keys_then("day.c\r", kMainMenu, seat::kJobWaitMs)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), 1);
-  EXPECT_EQ(s().editor_argv(1), std::vector<std::string>{src("DAY.C")});
-  EXPECT_EQ(s().editor_saw(1, "DAY.C"), vt::read_file(s().host("LSIC86/COMMON.C")));
+  EXPECT_EQ(seat::views_named(s().editor_argv(1)), std::vector<std::string>{seat::view("DAY.C")});
+  EXPECT_EQ(s().editor_saw(1, "DAY.C"), lt::sjis_view(vt::read_file(s().host("LSIC86/COMMON.C"))));
   EXPECT_EQ(vt::read_file(src("DAY.C")), lt::dos_lines(kDayBroken));
   EXPECT_FALSE(lt::exists(s().host("LSIC86/JOB.BAT")));
   EXPECT_EQ(s().entries(), (std::vector<std::string>{"<.>", "<..>", "<EXEC>", "SUB.H", "BAD.C", "DAY.C", "HELLO.C",
@@ -190,7 +190,7 @@ TEST_F(Day, S05_ErrorJumpOpensTheFailingLineAndTheUserFixesIt) {
   ASSERT_TRUE(s().keys_then("d", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), 2);
   // The user's editor has no windows: the source alone, at the line.
-  EXPECT_EQ(s().editor_argv(2), (std::vector<std::string>{"+5", src("DAY.C")}));
+  EXPECT_EQ(seat::views_named(s().editor_argv(2)), (std::vector<std::string>{"+5", seat::view("DAY.C")}));
   EXPECT_EQ(vt::read_file(src("DAY.C")), lt::dos_lines(day_fixed()));
   // Back in the start directory after the editor.
   EXPECT_TRUE(contains(state_file(s()), "drive=C\n")) << state_file(s());
@@ -208,8 +208,8 @@ TEST_F(Day, S06_BuildAgainMakesTheProgram) {
   const int e = s().editor_starts() + 1;
   ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), e);
-  EXPECT_EQ(s().editor_argv(e), std::vector<std::string>{src("DAY.C")});
-  EXPECT_EQ(s().editor_saw(e, "DAY.C"), lt::dos_lines(day_fixed()));
+  EXPECT_EQ(seat::views_named(s().editor_argv(e)), std::vector<std::string>{seat::view("DAY.C")});
+  EXPECT_EQ(s().editor_saw(e, "DAY.C"), lt::sjis_view(lt::dos_lines(day_fixed())));
   EXPECT_TRUE(s().selected("DAY.C")) << s().screen().dump();
 }
 
@@ -296,7 +296,7 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
   const int e = s().editor_starts() + 1;
   ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), e);
-  EXPECT_EQ(s().editor_argv(e), (std::vector<std::string>{"+8", src("DAY.C")}));
+  EXPECT_EQ(seat::views_named(s().editor_argv(e)), (std::vector<std::string>{"+8", seat::view("DAY.C")}));
   EXPECT_TRUE(s().selected("DAY.C")) << sc.dump();
 
   ASSERT_TRUE(s().keys_then("u", "《関数》")) << sc.dump();
@@ -304,7 +304,7 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
   ASSERT_TRUE(s().keys_then("w", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), starts + 1);
   const int w = starts + 1;
-  EXPECT_EQ(s().editor_argv(w), std::vector<std::string>{src("VORN.TMP")});
+  EXPECT_EQ(seat::views_named(s().editor_argv(w)), std::vector<std::string>{seat::view("VORN.TMP")});
   const std::string path = dos_src("DAY.C");
   const std::string block = lt::dos_lines({
       "/*-----------------------------    関数宣言   --------------------- */",
@@ -313,7 +313,7 @@ TEST_F(Day, S13_FunctionListAndPrototypes) {
       "int twice(int n);",
       "",
   });
-  EXPECT_EQ(s().editor_saw(w, "VORN.TMP"), block);
+  EXPECT_EQ(s().editor_saw(w, "VORN.TMP"), lt::sjis_view(block));
   // The scratch file stays until VORN ends.
   EXPECT_TRUE(lt::exists(src("VORN.TMP")));
   EXPECT_TRUE(s().selected("DAY.C")) << sc.dump();
@@ -328,10 +328,10 @@ TEST_F(Day, S14_ReferenceSearchShowsTheEntryAndHandsItToTheEditor) {
   const int e = s().editor_starts() + 1;
   ASSERT_TRUE(s().keys_then("e", kMainMenu)) << s().pty().output_since_mark();
   ASSERT_EQ(s().editor_starts(), e);
-  EXPECT_EQ(s().editor_argv(e), (std::vector<std::string>{src("VORN.TMP"), src("DAY.C")}));
+  EXPECT_EQ(seat::views_named(s().editor_argv(e)), (std::vector<std::string>{seat::view("VORN.TMP"), seat::view("DAY.C")}));
   const std::string entry = s().editor_saw(e, "VORN.TMP");
   EXPECT_TRUE(contains(entry, "strlen")) << entry;
-  EXPECT_TRUE(contains(entry, "#include <string.h>\r\n")) << entry;
+  EXPECT_TRUE(contains(entry, "#include <string.h>\n")) << entry;
   EXPECT_FALSE(contains(entry, "Q/中止")) << entry;
   EXPECT_FALSE(contains(entry, "関数宣言")) << "the entry replaces the prototypes";
   // The entry's copy lives only while the editor runs.

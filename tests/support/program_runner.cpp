@@ -25,6 +25,7 @@ std::map<std::string, std::string> child_environment(const Run& run) {
       if (eq != std::string::npos) child[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
     child.erase("LC_ALL");
+    child.erase("LC_CTYPE");
     child.erase("VORN_DOSENV");
   } else {
     for (const char* keep : {"PATH", "TMPDIR"})

@@ -25,7 +25,8 @@ struct Run {
   // False: the program starts from nothing but the host's PATH and TMPDIR, so
   // that no variable of the user's (XDG_DATA_HOME, VORN_MACHINE) leads it to
   // the user's own machine. True: from the test's own environment, less the
-  // locale and the DOS environment a machine may have left in it.
+  // locale (LC_ALL, LC_CTYPE) and the DOS environment a machine may have left
+  // in it.
   bool host_environment = false;
   // False: standard error goes into out with standard output, in the order written.
   bool separate_stderr = false;

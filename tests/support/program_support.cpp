@@ -59,6 +59,13 @@ std::string dos_lines(const std::vector<std::string>& lines) {
   return s;
 }
 
+std::string sjis_view(const std::string& dos_text) {
+  std::string s;
+  for (std::size_t i = 0; i < dos_text.size(); ++i)
+    if (!(dos_text[i] == '\r' && i + 1 < dos_text.size() && dos_text[i + 1] == '\n')) s += dos_text[i];
+  return s;
+}
+
 }  // namespace lt
 
 namespace lt {

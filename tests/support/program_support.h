@@ -46,5 +46,8 @@ bool wait_gone(int pid);
 
 // The lines of a DOS text (CR LF) joined; every line ends in CR LF.
 std::string dos_lines(const std::vector<std::string>& lines);
+// A DOS text as the editor stand-ins hand it to an editor on a Shift_JIS
+// terminal (LANG=C): the same bytes, each CR LF line end made LF.
+std::string sjis_view(const std::string& dos_text);
 
 }  // namespace lt

@@ -178,7 +178,8 @@ bool PtyDriver::pump(int timeout_ms) {
       std::string shown;
       trace_.feed(std::string_view(buf, static_cast<std::size_t>(n)), output_, shown);
       terminal_ += shown;
-      feed_answering(fd_, screen_, shown);
+      if (answers_) feed_answering(fd_, screen_, shown);
+      else screen_.feed(shown);
       got = true;
       continue;
     }
@@ -239,14 +240,19 @@ std::string PtyDriver::terminal_since_mark() const {
 std::string PtyDriver::output_since_mark() const { return output_.substr(mark_ < output_.size() ? mark_ : output_.size()); }
 
 int PtyDriver::wait_exit(int timeout_ms) {
+  const int status = wait_status(timeout_ms);
+  if (status == -1) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int PtyDriver::wait_status(int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
     if (!running()) {
       // Take what the program wrote before it ended.
       while (pump(0)) {
       }
-      if (WIFEXITED(status_)) return WEXITSTATUS(status_);
-      return 128 + WTERMSIG(status_);
+      return status_;
     }
     if (now_ms() >= deadline) return -1;
     // Keep its output flowing so it cannot block on a full terminal; poll
@@ -262,9 +268,14 @@ int PtyDriver::wait_exit(int timeout_ms) {
 }
 
 bool PtyDriver::cooked() const {
-  struct termios t;
-  if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return false;
+  const termios t = modes();
   return (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+termios PtyDriver::modes() const {
+  termios t{};
+  if (fd_ < 0 || tcgetattr(fd_, &t) != 0) return termios{};
+  return t;
 }
 
 void PtyDriver::hang_up() {

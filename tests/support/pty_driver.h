@@ -2,6 +2,8 @@
 // key by key: bytes in, screen model (and the raw byte stream) out.
 #pragma once
 
+#include <termios.h>
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -59,12 +61,19 @@ class PtyDriver {
   // Waits for the program to end; its exit status (128 + signal when it was
   // killed), or -1 on timeout.
   int wait_exit(int timeout_ms = 10000);
+  // The same as waitpid() gives it (WIFSIGNALED ...), or -1 on timeout.
+  int wait_status(int timeout_ms = 10000);
   bool running();
   int pid() const { return pid_; }
 
   // The terminal's line discipline as the program left it: canonical input
   // with echo (cooked) or not.
   bool cooked() const;
+  termios modes() const;  // the whole of it (zeroed when it cannot be read)
+  // Like a terminal the driver answers a cursor report request (ESC[6n) with
+  // the screen model's cursor; a test that answers them itself turns that off
+  // before the program writes.
+  void answer_cursor_reports(bool on) { answers_ = on; }
   // Closes the master: the terminal hangs up under the program.
   void hang_up();
 
@@ -74,6 +83,7 @@ class PtyDriver {
   int status_ = -1;
   bool exited_ = false;
   bool ended_ = false;  // the program closed its side of the terminal
+  bool answers_ = true;
   std::string output_;
   std::string terminal_;
   ConsoleTrace trace_;

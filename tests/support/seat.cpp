@@ -165,4 +165,10 @@ void Seat::editor_will_write(const std::string& path, std::string_view bytes) {
 
 void Seat::editor_will_run(const std::string& script) { vt::write_file(editor_dir_ + "/next", script); }
 
+std::vector<std::string> views_named(std::vector<std::string> argv) {
+  for (auto& a : argv)
+    if (a.find("/vorn-edit-") != std::string::npos) a = view(a.substr(a.find_last_of('/') + 1));
+  return argv;
+}
+
 }  // namespace seat

@@ -90,4 +90,10 @@ class Seat {
   void settle() { pty_->settle(150, kScreenWaitMs); }
 };
 
+// The editor stand-ins give an editor a view of each file (a copy under its
+// DOS name in a folder of their own): ARGV with each view shown as
+// view(NAME).
+std::vector<std::string> views_named(std::vector<std::string> argv);
+inline std::string view(const std::string& name) { return "view:" + name; }
+
 }  // namespace seat

@@ -57,13 +57,16 @@ class ToolsEndToEnd : public ::testing::Test {
   void quit() { EXPECT_EQ(s_.quit(kJobTimeout), 1); }
 
   // The arguments of every editor start since the last forget_editor(), one
-  // per line.
+  // per line; the stand-ins give the editor a view of each file (a copy
+  // under its DOS name in a folder of their own), shown as view(NAME).
   std::string editor_log() const {
     std::string log;
     for (int n = log_from_ + 1; n <= s_.editor_starts(); ++n)
-      for (const std::string& a : s_.editor_argv(n)) log += a + "\n";
+      for (const std::string& a : s_.editor_argv(n))
+        log += (a.find("/vorn-edit-") != std::string::npos ? view(a.substr(a.find_last_of('/') + 1)) : a) + "\n";
     return log;
   }
+  static std::string view(const std::string& name) { return "view:" + name; }
   void forget_editor() { log_from_ = s_.editor_starts(); }
 
   seat::Seat s_;
@@ -79,7 +82,7 @@ TEST_F(ToolsEndToEnd, NewSourceCopiesTheTemplateOpensTheEditorAndComesBackListin
   // VORN ends, the launcher runs the empty JOB.BAT and starts VORN again.
   ASSERT_TRUE(keys_then_list("prog.c\r")) << vorn().output_since_mark();
   EXPECT_EQ(vt::read_file(host("WORK/PROG.C")), vt::read_file(host("LSIC86/COMMON.C")));
-  EXPECT_EQ(editor_log(), host("WORK/PROG.C") + "\n");
+  EXPECT_EQ(editor_log(), view("PROG.C") + "\n");
   EXPECT_FALSE(fs::exists(host("LSIC86/JOB.BAT")));
   vorn().settle();
   EXPECT_GT(vorn().screen().find("PROG.C"), 0) << vorn().screen().dump();
@@ -99,7 +102,7 @@ TEST_F(ToolsEndToEnd, CursorKeysInTheNewSourceNameLeaveTheNameAsTyped) {
   ASSERT_TRUE(keys_then_list("\r")) << vorn().output_since_mark();
   EXPECT_EQ(vorn().output_since_mark().find("ファイル名に使えない文字があります！"), std::string::npos);
   EXPECT_EQ(vt::read_file(host("WORK/PROG.C")), vt::read_file(host("LSIC86/COMMON.C")));
-  EXPECT_EQ(editor_log(), host("WORK/PROG.C") + "\n");
+  EXPECT_EQ(editor_log(), view("PROG.C") + "\n");
   quit();
 }
 
@@ -119,8 +122,8 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   // VZ are the stand-ins, which start the host editor at the line (this
   // one has no windows, so it gets the source alone); JED is the stand-in
   // for the host's jed, which gets ERR.TXT in the upper window and the
-  // source in the lower one at the line, with the paths made host paths.
-  const std::string source = host("WORK/BAD.C"), err_txt = host("WORK/ERR.TXT");
+  // source in the lower one at the line, each as a view.
+  const std::string source = view("BAD.C"), err_txt = view("ERR.TXT");
   struct Case {
     const char* edit;
     std::string want;
@@ -152,7 +155,7 @@ TEST_F(ToolsEndToEnd, EditCommandOpensTheSourceAndRemovesItsBackup) {
   start();
   expect_selected("FOO.C");
   ASSERT_TRUE(keys_then_list("E", 20000)) << vorn().output_since_mark();
-  EXPECT_EQ(editor_log(), host("WORK/FOO.C") + "\n");
+  EXPECT_EQ(editor_log(), view("FOO.C") + "\n");
   EXPECT_FALSE(fs::exists(host("WORK/FOO.BAK")));
   EXPECT_TRUE(fs::exists(host("WORK/ERR.BAK")));
   // The machine is back in the start directory, C:\LSIC86.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "program_support.h"
 #include "seat.h"
 #include "vorn_cfg.h"
 
@@ -194,9 +195,12 @@ TEST_F(BuildEndToEnd, CompilerFileOpensInTheEditor) {
   configure(3);
   start();
   ASSERT_TRUE(keys_then_list("_", kMainMenu, 10000));
+  // A view of the compiler's file (the stand-ins give the editor a view of
+  // each file) with the file's text.
   std::string log;
-  for (const std::string& a : s_.editor_argv(s_.editor_starts())) log += a + "\n";
-  EXPECT_NE(log.find("LSIC86/BIN/_LCC"), std::string::npos) << log;
+  for (const std::string& a : seat::views_named(s_.editor_argv(s_.editor_starts()))) log += a + "\n";
+  EXPECT_NE(log.find(seat::view("_LCC") + "\n"), std::string::npos) << log;
+  EXPECT_EQ(s_.editor_saw(s_.editor_starts(), "_LCC"), lt::sjis_view(vt::read_file(host("LSIC86/BIN/_LCC"))));
   quit();
 }
 

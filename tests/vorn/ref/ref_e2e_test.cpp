@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "program_support.h"
 #include "seat.h"
 #include "vorn_cfg.h"
 
@@ -58,10 +59,11 @@ class ToolsRefEndToEnd : public ::testing::Test {
     EXPECT_EQ(s_.wait_exit(seat::kScreenWaitMs), 1);
   }
 
-  // The arguments of the editor's last start, one per line.
+  // The arguments of the editor's last start, one per line, each view of a
+  // file as seat::view(NAME).
   std::string last_editor_argv() {
     std::string lines;
-    for (const std::string& a : s_.editor_argv(s_.editor_starts())) lines += a + "\n";
+    for (const std::string& a : seat::views_named(s_.editor_argv(s_.editor_starts()))) lines += a + "\n";
     return lines;
   }
 
@@ -82,7 +84,7 @@ TEST_F(ToolsRefEndToEnd, UListsFunctionsEOpensTheLineWWritesPrototypes) {
   ASSERT_TRUE(keys_then_list("ze"));
   const std::string log = last_editor_argv();
   EXPECT_NE(log.find("+8\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(s_.host("WORK/PROG.C")), std::string::npos) << log;
+  EXPECT_NE(log.find(seat::view("PROG.C")), std::string::npos) << log;
 
   // Two W commands: two blocks, the newer last.
   ASSERT_TRUE(keys_then_list("Uw"));
@@ -98,8 +100,8 @@ TEST_F(ToolsRefEndToEnd, UListsFunctionsEOpensTheLineWWritesPrototypes) {
   // The editor saw one block, then two.
   const int starts = s_.editor_starts();
   ASSERT_GE(starts, 2);
-  EXPECT_EQ(s_.editor_saw(starts - 1, "VORN.TMP"), block);
-  EXPECT_EQ(s_.editor_saw(starts, "VORN.TMP"), block + block);
+  EXPECT_EQ(s_.editor_saw(starts - 1, "VORN.TMP"), lt::sjis_view(block));
+  EXPECT_EQ(s_.editor_saw(starts, "VORN.TMP"), lt::sjis_view(block + block));
   quit();
   EXPECT_FALSE(fs::exists(s_.host("WORK/VORN.TMP")));
 }
@@ -121,9 +123,9 @@ TEST_F(ToolsRefEndToEnd, FFindsPrintfWithoutFurnitureAndEOpensItBesideTheSource)
 
   ASSERT_TRUE(keys_then_list("e"));
   const std::string copy = s_.editor_saw(s_.editor_starts(), "VORN.TMP");
-  EXPECT_EQ(copy.rfind("【名前】\r\n    printf - 書式付き出力\r\n    #include <stdio.h>\r\n", 0), 0u) << copy;
+  EXPECT_EQ(copy.rfind("【名前】\n    printf - 書式付き出力\n    #include <stdio.h>\n", 0), 0u) << copy;
   const std::string log = last_editor_argv();
-  EXPECT_NE(log.find(s_.host("WORK/VORN.TMP") + "\n" + s_.host("WORK/PROG.C") + "\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(seat::view("VORN.TMP") + "\n" + seat::view("PROG.C") + "\n"), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(s_.host("WORK/VORN.TMP")));
   quit();
 }

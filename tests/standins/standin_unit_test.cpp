@@ -144,11 +144,10 @@ TEST(EditorStandIn, EditorFamiliesFromTheirNames) {
       {"joe", F::kOther},     {"vimdiffx", F::kOther},
   };
   for (const auto& [name, family] : cases) EXPECT_EQ(standin::family_of(name), family) << name;
-  EXPECT_TRUE(standin::reads_sjis(F::kVim));
-  EXPECT_TRUE(standin::reads_sjis(F::kEmacs));
-  EXPECT_FALSE(standin::reads_sjis(F::kJed));
-  EXPECT_FALSE(standin::reads_sjis(F::kNano));
-  EXPECT_FALSE(standin::reads_sjis(F::kOther));
+  // Two files at once: in windows, or as buffers to switch between.
+  const std::pair<F, bool> two[] = {{F::kVim, true},   {F::kEmacs, true}, {F::kJed, true},  {F::kNano, true},
+                                    {F::kMicro, true}, {F::kHelix, true}, {F::kOther, false}};
+  for (const auto& [family, holds] : two) EXPECT_EQ(standin::holds_two_files(family), holds);
 }
 
 TEST(EditorStandIn, ErrorJumpIsASourceThenErrTxt) {
@@ -165,13 +164,18 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   using F = standin::EditorFamily;
   using V = std::vector<std::string>;
   const standin::EditRequest jump{{"/s/PROG.C", "/s/ERR.TXT"}, 12};
-  const V vim_sjis = {"--cmd", "set fileencodings=cp932,latin1", "--cmd", "set fileformats=dos,unix", "--cmd",
-                      "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos"};
+  // vim reads and writes the UTF-8 view as it is.
+  const V vim_view = {"--cmd", "set fileencodings=utf-8 fileformats=unix"};
   V vim = {"vim"};
-  vim.insert(vim.end(), vim_sjis.begin(), vim_sjis.end());
+  vim.insert(vim.end(), vim_view.begin(), vim_view.end());
   V vim_one = vim;
   for (const char* a : {"+3", "/s/A.C"}) vim_one.push_back(a);
   EXPECT_EQ(standin::host_editor_argv({"vim"}, F::kVim, {{"/s/A.C"}, 3}), vim_one);
+  // On a Shift_JIS terminal the view is the bytes: no conversion at all.
+  standin::EditorExtras bytes;
+  bytes.utf8 = false;
+  EXPECT_EQ(standin::host_editor_argv({"vim"}, F::kVim, {{"/s/A.C"}, 0}, bytes),
+            (V{"vim", "--cmd", "set fileencodings= fileformats=unix", "/s/A.C"}));
   // Two windows, the source on top and current at its line; one quit ends.
   V got = standin::host_editor_argv({"vim"}, F::kVim, jump);
   ASSERT_EQ(got.size(), vim.size() + 6);
@@ -180,6 +184,14 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   EXPECT_EQ(got[vim.size() + 1], "-c");
   EXPECT_EQ(got[vim.size() + 2].rfind("autocmd QuitPre ", 0), 0u);
   EXPECT_EQ(V(got.end() - 3, got.end()), (V{"+12", "/s/PROG.C", "/s/ERR.TXT"}));
+  // The error list: one window and the list, which the one quit closes too.
+  standin::EditorExtras list;
+  list.vim_script = "/t/errors.vim";
+  got = standin::host_editor_argv({"vim"}, F::kVim, {{"/s/PROG.C"}, 0}, list);
+  ASSERT_EQ(got.size(), vim.size() + 5);
+  EXPECT_EQ(got[vim.size()], "-c");
+  EXPECT_EQ(got[vim.size() + 1].rfind("autocmd QuitPre ", 0), 0u);
+  EXPECT_EQ(V(got.end() - 3, got.end()), (V{"-S", "/t/errors.vim", "/s/PROG.C"}));
 
   EXPECT_EQ(standin::host_editor_argv({"jed"}, F::kJed, jump),
             (V{"jed", "/s/ERR.TXT", "-tmp", "-2", "/s/PROG.C", "-tmp", "-g", "12"}));
@@ -187,14 +199,23 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   got = standin::host_editor_argv({"emacs", "-nw"}, F::kEmacs, jump);
   ASSERT_EQ(got.size(), 7u);
   EXPECT_EQ(got[2], "--eval");
+  EXPECT_NE(got[3].find("'utf-8-unix"), std::string::npos) << got[3];
+  EXPECT_NE(got[3].find("inhibit-eol-conversion t"), std::string::npos) << got[3];
   EXPECT_EQ(V(got.end() - 3, got.end()), (V{"/s/ERR.TXT", "+12", "/s/PROG.C"}));
   EXPECT_EQ(standin::host_editor_argv({"emacs"}, F::kEmacs, {{"/s/A.C"}, 0})[1], "-nw");
-  // Without windows: the source alone at the error jump, every file otherwise.
-  EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, jump), (V{"nano", "+12", "/s/PROG.C"}));
+  // ERR.TXT's mode comes once the files are read.
+  standin::EditorExtras mode;
+  mode.emacs_eval = "(compilation-mode)";
+  got = standin::host_editor_argv({"emacs", "-nw"}, F::kEmacs, jump, mode);
+  EXPECT_EQ(V(got.end() - 2, got.end()), (V{"--eval", "(compilation-mode)"}));
+  // nano holds ERR.TXT as a second buffer, the source current at its line.
+  EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, jump), (V{"nano", "+12", "/s/PROG.C", "/s/ERR.TXT"}));
+  // An editor that holds one file: the source alone at the error jump.
+  EXPECT_EQ(standin::host_editor_argv({"joe"}, F::kOther, jump), (V{"joe", "+12", "/s/PROG.C"}));
   EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, {{"VORN.TMP", "/s/A.C"}, 0}),
             (V{"nano", "VORN.TMP", "/s/A.C"}));
   EXPECT_EQ(standin::host_editor_argv({"hx"}, F::kHelix, {{"/s/A.C"}, 4}), (V{"hx", "/s/A.C:4"}));
-  EXPECT_EQ(standin::host_editor_argv({"micro"}, F::kMicro, jump), (V{"micro", "/s/PROG.C", "+12"}));
+  EXPECT_EQ(standin::host_editor_argv({"micro"}, F::kMicro, jump), (V{"micro", "/s/PROG.C", "+12", "/s/ERR.TXT"}));
   // A name that starts like an option is still a file.
   EXPECT_EQ(standin::host_editor_argv({"joe"}, F::kOther, {{"-FOO.C", "+X.C"}, 0}), (V{"joe", "./-FOO.C", "./+X.C"}));
 }

@@ -3,6 +3,7 @@
 // files and options reach the host editor, the UTF-8 view and the
 // write-back as Shift_JIS, backups, and the messages that wait for a key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,6 +44,8 @@ class EditorProgram : public ::testing::Test {
         "    cp \"$a\" \"$RECORD.seen\"; [ -n \"$EDIT_SED\" ] && sed -i \"$EDIT_SED\" \"$a\";; esac\n"
         "done\n"
         "[ -z \"$EDIT_THEN\" ] || sh -c \"$EDIT_THEN\"\n"
+        // A script it is given to run (vim's error list) is kept.
+        "for a in \"$@\"; do case \"$a\" in *.vim) cp \"$a\" \"$RECORD.vim\";; esac; done\n"
         "exit 0\n";
     for (const char* name : {"jed", "vim", "nano", "myeditor"}) lt::write_script(path(std::string("host/") + name), body);
     set_back(1);
@@ -160,24 +163,25 @@ TEST_F(EditorProgram, ACharacterShiftJisLacksRefusesTheWriteBackAndKeepsTheEditB
   ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
   EXPECT_NE(p.output().find(u8s(u8"A.C の 2 行目に Shift_JIS にない文字があるので、書き戻しません")), std::string::npos)
       << p.output();
-  EXPECT_NE(p.output().find("A.UTF"), std::string::npos) << p.output();
+  // Under a name VORN's list shows, as a source of the same kind.
+  EXPECT_NE(p.output().find(u8s(u8"A~1.C にあります（UTF-8）")), std::string::npos) << p.output();
   EXPECT_TRUE(p.running()) << "the message must wait for a key";
   p.send(" ");
   EXPECT_EQ(p.wait_exit(), 0);
   EXPECT_EQ(vt::read_file(path("SRC/A.C")), kSjisSource);
   EXPECT_FALSE(lt::exists(path("SRC/A.BAK")));
-  EXPECT_EQ(vt::read_file(path("SRC/A.UTF")), u8s(u8"/* 表示 */\r\nint x; ") + kEmoji + "\r\nint y;\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/A~1.C")), u8s(u8"/* 表示 */\r\nint x; ") + kEmoji + "\r\nint y;\r\n");
   EXPECT_FALSE(views_left());
   // A second refusal never overwrites the first one's text.
   vt::PtyDriver again({path("LSIC86/BIN/JED.EXE"), path("SRC/A.C")},
                       {{"LANG", "C.UTF-8"}, {"PATH", host_path}, {"RECORD", path("args")}, {"EDIT_NAME", "A.C"},
                        {"EDIT_SED", "s/^int y;$/\xf0\x9f\x98\x80/"}, {"TMPDIR", path("tmp")}},
                       path("SRC"));
-  ASSERT_TRUE(again.wait_output("A.UT1")) << again.output();
+  ASSERT_TRUE(again.wait_output("A~2.C")) << again.output();
   again.send(" ");
   EXPECT_EQ(again.wait_exit(), 0);
-  EXPECT_EQ(vt::read_file(path("SRC/A.UTF")), u8s(u8"/* 表示 */\r\nint x; ") + kEmoji + "\r\nint y;\r\n");
-  EXPECT_EQ(vt::read_file(path("SRC/A.UT1")), u8s(u8"/* 表示 */\r\nint x;\r\n") + kEmoji + "\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/A~1.C")), u8s(u8"/* 表示 */\r\nint x; ") + kEmoji + "\r\nint y;\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/A~2.C")), u8s(u8"/* 表示 */\r\nint x;\r\n") + kEmoji + "\r\n");
 }
 
 // The folder of the file goes away while it is edited: nothing can be
@@ -201,19 +205,23 @@ TEST_F(EditorProgram, AnEditThatCannotBeWrittenAnywhereStaysInItsView) {
   EXPECT_EQ(vt::read_file(kept), u8s(u8"/* 表示 */\nint z;\nint y;\n"));
 }
 
-TEST_F(EditorProgram, FilesThatAreNotShiftJisAreHandedOverAsTheyAre) {
+// Bytes that are no Shift_JIS character stand for themselves in the view
+// (as private-use characters in UTF-8): an edit elsewhere on their line
+// gives them back as they were. On a Shift_JIS terminal the view is the
+// bytes.
+TEST_F(EditorProgram, BytesThatAreNoCharacterComeBackAsTheyWere) {
   struct Case {
     const char* what;
     std::string bytes;
     const char* lang;
-    bool view;
   } cases[] = {
-      {"a lone lead byte at the end", "int x;\r\n\x82", "C.UTF-8", false},
-      {"a lead byte before a line end", "a\x82\r\nb\r\n", "C.UTF-8", false},
-      {"a byte pair that is no character", "a\x85\x40\r\n", "C.UTF-8", false},
-      {"a byte no character begins with", "a\xa0\xfd\r\n", "C.UTF-8", false},
-      {"Shift_JIS", kSjisSource, "C.UTF-8", true},
-      {"Shift_JIS on a Shift_JIS terminal", kSjisSource, "C", false},
+      {"a lone lead byte at the end", "int x;\r\n\x82", "C.UTF-8"},
+      {"a lead byte before a line end", "a\x82\r\nb\r\n", "C.UTF-8"},
+      {"a byte pair that is no character", "a\x85\x40\r\n", "C.UTF-8"},
+      {"a byte no character begins with", "a\xa0\xfd\r\n", "C.UTF-8"},
+      {"a UTF-8 byte order mark before Shift_JIS", "\xef\xbb\xbf" + kSjisSource, "C.UTF-8"},
+      {"Shift_JIS", kSjisSource, "C.UTF-8"},
+      {"Shift_JIS on a Shift_JIS terminal", kSjisSource, "C"},
   };
   for (const Case& c : cases) {
     vt::write_file(path("SRC/B.C"), c.bytes);
@@ -221,12 +229,9 @@ TEST_F(EditorProgram, FilesThatAreNotShiftJisAreHandedOverAsTheyAre) {
     ASSERT_EQ(r.status, 0) << c.what << r.output;
     std::vector<std::string> args = recorded();
     ASSERT_FALSE(args.empty()) << c.what;
-    EXPECT_EQ(args[0] == path("SRC/B.C"), !c.view) << c.what << ": " << args[0];
-    if (!c.view) {
-      // The editor's own edit, byte for byte: nothing converted.
-      EXPECT_EQ(vt::read_file(path("SRC/B.C")), "x" + c.bytes) << c.what;
-      EXPECT_EQ(vt::read_file(path("SRC/B.BAK")), c.bytes) << c.what;
-    }
+    EXPECT_NE(args[0], path("SRC/B.C")) << c.what << ": a view, never the file";
+    EXPECT_EQ(vt::read_file(path("SRC/B.C")), "x" + c.bytes) << c.what;
+    EXPECT_EQ(vt::read_file(path("SRC/B.BAK")), c.bytes) << c.what;
     fs::remove(path("SRC/B.BAK"));
   }
 }
@@ -264,17 +269,17 @@ TEST_F(EditorProgram, OnlyFilesAndTheLineReachTheHostEditor) {
   // name, which vim opens as a file and never runs.
   std::vector<std::string> args = recorded();
   ASSERT_GE(args.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(args.end() - 4, args.end()),
-            (std::vector<std::string>{"+3", "E.C", "!touch INJECTED", "NONE"}));
-  std::size_t own_commands = 0;
+  // Each file a view under its DOS name.
+  std::vector<std::string> last;
+  for (auto it = args.end() - 3; it != args.end(); ++it) last.push_back(fs::path(*it).filename());
+  EXPECT_EQ(args[args.size() - 4], "+3");
+  EXPECT_EQ(last, (std::vector<std::string>{"E.C", "!TOUCH INJECTED", "NONE"}));
   for (std::size_t i = 0; i + 4 < args.size(); ++i) {
     if (args[i] == "-c" || args[i] == "--cmd") {
-      ++own_commands;
       const std::string& c = args[i + 1];
       EXPECT_TRUE(c.rfind("set file", 0) == 0 || c.rfind("autocmd ", 0) == 0) << c;
     }
   }
-  EXPECT_EQ(own_commands, 4u);
   for (const auto& a : args) {
     for (const char* gone : {"+!touch INJECTED", "-S", "-u", "+:q"}) EXPECT_NE(a, gone);
   }
@@ -282,38 +287,49 @@ TEST_F(EditorProgram, OnlyFilesAndTheLineReachTheHostEditor) {
   // A source whose name starts like an option is handed over as a file.
   vt::write_file(path("SRC/-F.C"), "a\r\n");
   ASSERT_EQ(edit("NANO.EXE", {"./-F.C", "+2"}, "", "", "C").status, 0);
-  EXPECT_EQ(recorded(), (std::vector<std::string>{"+2", "./-F.C"}));
+  args = recorded();
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(args[0], "+2");
+  EXPECT_EQ(fs::path(args[1]).filename(), "-F.C");
+  EXPECT_EQ(args[1][0], '/');
+}
+
+// The recorded arguments with each view named by its file name alone.
+std::vector<std::string> named(std::vector<std::string> args) {
+  for (auto& a : args)
+    if (a.find("/vorn-edit-") != std::string::npos) a = "VIEW:" + fs::path(a).filename().string();
+  return args;
 }
 
 TEST_F(EditorProgram, TheErrorJumpsLineComesFromErrTxtWhenTheCommandHasNone) {
   vt::write_file(path("SRC/BAD.C"), "a\r\nb\r\nc\r\n");
   vt::write_file(path("SRC/ERR.TXT"), "OTHER.C(1) : x\r\nBAD.C(2) : first\r\nBAD.C(3) : last\r\n");
   // "vim  C:\SRC\BAD.C C:\SRC\ERR.TXT ": VORN's form for an editor it knows
-  // no line option of.
+  // no line option of. ERR.TXT becomes vim's error list, at the first error.
   ASSERT_EQ(edit("VIM.EXE", {path("SRC/BAD.C"), path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  std::vector<std::string> args = recorded();
+  std::vector<std::string> args = named(recorded());
   ASSERT_GE(args.size(), 3u);
   EXPECT_EQ(std::vector<std::string>(args.end() - 3, args.end()),
-            (std::vector<std::string>{"+2", path("SRC/BAD.C"), path("SRC/ERR.TXT")}));
-  // VORN's `jump` setting 1: the last error.
+            (std::vector<std::string>{"-S", "VIEW:.vorn-errors.vim", "VIEW:BAD.C"}));
+  // VORN's `jump` setting 1: the last error (the third entry of the list).
   std::string cfg = vt::read_file(path("LSIC86/VORN.CFG"));
   cfg.replace(cfg.find("jump=0"), 6, "jump=1");
   vt::write_file(path("LSIC86/VORN.CFG"), cfg);
   ASSERT_EQ(edit("VIM.EXE", {path("SRC/BAD.C"), path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  args = recorded();
-  EXPECT_EQ(args[args.size() - 3], "+3");
+  std::string script = vt::read_file(path("args.vim"));
+  EXPECT_NE(script.find("silent! cc 3\n"), std::string::npos) << script;
   // A line on the command line wins; no error for the file: no line.
   ASSERT_EQ(edit("SE3.EXE", {path("SRC/BAD.C"), "-J1", path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  EXPECT_EQ(recorded(), (std::vector<std::string>{"+1", path("SRC/BAD.C")}));
+  EXPECT_EQ(named(recorded()), (std::vector<std::string>{"+1", "VIEW:BAD.C"}));
   vt::write_file(path("SRC/ERR.TXT"), "OTHER.C(1) : x\r\n");
   ASSERT_EQ(edit("NANO.EXE", {path("SRC/BAD.C"), path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  EXPECT_EQ(recorded(), (std::vector<std::string>{path("SRC/BAD.C")}));
+  EXPECT_EQ(named(recorded()), (std::vector<std::string>{"VIEW:BAD.C", "VIEW:ERR.TXT"}));
   // A Japanese name: UTF-8 on the host, Shift_JIS in ERR.TXT (テスト.C).
   const std::string japanese = path(u8s(u8"SRC/テスト.C"));
   vt::write_file(japanese, "a\r\nb\r\n");
   vt::write_file(path("SRC/ERR.TXT"), "\x83\x65\x83\x58\x83\x67.C(2) : x\r\n");
   ASSERT_EQ(edit("NANO.EXE", {japanese, path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  EXPECT_EQ(recorded(), (std::vector<std::string>{"+2", japanese}));
+  EXPECT_EQ(named(recorded()), (std::vector<std::string>{"+2", u8s(u8"VIEW:テスト.C"), "VIEW:ERR.TXT"}));
 }
 
 TEST_F(EditorProgram, AMissingEditorIsSaidAndWaitsForAKey) {
@@ -328,6 +344,76 @@ TEST_F(EditorProgram, AMissingEditorIsSaidAndWaitsForAKey) {
   EXPECT_EQ(p.wait_exit(), 1);
   EXPECT_EQ(vt::read_file(path("SRC/A.C")), "a\r\n");
   EXPECT_FALSE(views_left());
+}
+
+// A file the editor wrote beside its view under a name of its own (nano's
+// Write Out, its NAME.save on a hang-up) is not deleted with the views: it
+// goes beside the source as a DOS text, under its own name where that is a
+// DOS name that is free, else under a name VORN's list shows.
+TEST_F(EditorProgram, AFileTheEditorWroteBesideItsViewIsKept) {
+  vt::write_file(path("SRC/W.C"), "int a;\r\n");
+  vt::write_file(path("SRC/TAKEN.C"), "mine\r\n");
+  const std::string view_dir = "d=$(dirname \"$(head -n 1 \"$RECORD\")\"); ";
+  vt::PtyDriver p({path("LSIC86/BIN/NANO.EXE"), path("SRC/W.C")},
+                  {{"LANG", "C.UTF-8"},
+                   {"PATH", path("host") + ":/usr/bin:/bin"},
+                   {"RECORD", path("args")},
+                   {"EDIT_THEN", view_dir + "printf '" + u8s(u8"/* 表 */\\n") + "' > \"$d/NEW.C\"; " +
+                                     "printf 'b\\n' > \"$d/TAKEN.C\"; printf 'c\\n' > \"$d/W.C.save\"; " +
+                                     "printf 'swap' > \"$d/.W.C.swp\""},
+                   {"TMPDIR", path("tmp")}},
+                  path("SRC"));
+  ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
+  for (const std::string& said : std::vector<std::string>{u8s(u8"エディタが書いた NEW.C は NEW.C にあります"),
+                                 u8s(u8"エディタが書いた TAKEN.C は W~1.C にあります"),
+                                 u8s(u8"エディタが書いた W.C.save は W~2.C にあります")})
+    EXPECT_NE(p.output().find(said), std::string::npos) << said << "\n" << p.output();
+  p.send(" ");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(vt::read_file(path("SRC/NEW.C")), "/* \x95\x5c */\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/TAKEN.C")), "mine\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/W~1.C")), "b\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/W~2.C")), "c\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/W.C")), "int a;\r\n");
+  EXPECT_FALSE(views_left());
+}
+
+// The source keeps its owner and mode; its backup and a kept copy take its
+// mode.
+TEST_F(EditorProgram, TheSourceKeepsItsOwnerAndModeAndItsCopiesTakeItsMode) {
+  vt::write_file(path("SRC/M.C"), "int a;\r\n");
+  fs::permissions(path("SRC/M.C"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const bool root = geteuid() == 0;
+  // Root can give the file to someone else, as another user's file is
+  // edited by root.
+  if (root) {
+    ASSERT_EQ(chown(path("SRC/M.C").c_str(), 1234, 1235), 0);
+  }
+  auto mode = [](const std::string& p) { return fs::status(p).permissions(); };
+  const fs::perms want = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  ASSERT_EQ(edit("NANO.EXE", {path("SRC/M.C")}, "M.C", "s/a/b/").status, 0);
+  EXPECT_EQ(vt::read_file(path("SRC/M.C")), "int b;\r\n");
+  EXPECT_EQ(mode(path("SRC/M.C")), want);
+  EXPECT_EQ(mode(path("SRC/M.BAK")), want);
+  if (root) {
+    struct stat st;
+    ASSERT_EQ(stat(path("SRC/M.C").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 1235u);
+  }
+  // A copy kept beside (Shift_JIS cannot hold the edit).
+  vt::PtyDriver p({path("LSIC86/BIN/NANO.EXE"), path("SRC/M.C")},
+                  {{"LANG", "C.UTF-8"},
+                   {"PATH", path("host") + ":/usr/bin:/bin"},
+                   {"RECORD", path("args")},
+                   {"EDIT_NAME", "M.C"},
+                   {"EDIT_SED", "s/b/\xf0\x9f\x98\x80/"},
+                   {"TMPDIR", path("tmp")}},
+                  path("SRC"));
+  ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
+  p.send(" ");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(mode(path("SRC/M~1.C")), want);
 }
 
 TEST_F(EditorProgram, AReadOnlySourceIsNeverWritten) {

@@ -13,96 +13,17 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
+#include "editor_tmux.h"
 #include "vorn_cfg.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using et::host_program;
+using et::pause_ms;
+using et::Tmux;
 
 std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
-
-std::string host_program(const std::string& name) {
-  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
-    if (lt::executable(dir + name)) return dir + name;
-  }
-  return "";
-}
-
-constexpr int kPollMs = 100;
-
-// Runs ARGV with its output going nowhere: the tmux server it starts keeps
-// what it inherits open, so a captured output would never end.
-void run_quiet(const std::vector<std::string>& argv) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDWR);
-    for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    std::vector<char*> v;
-    for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
-    v.push_back(nullptr);
-    execv(v[0], v.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0) waitpid(pid, &status, 0);
-}
-void pause_ms(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
-// One tmux server of the test's own, one session in it running ARGV.
-class Tmux {
- public:
-  Tmux(const std::vector<std::string>& command, const std::string& socket) : socket_(socket) {
-    std::vector<std::string> argv = {tmux(), "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-s", "t",
-                                     "-x",   "80", "-y",    "25"};
-    argv.insert(argv.end(), command.begin(), command.end());
-    run_quiet(argv);
-    lt::run({tmux(), "-L", socket_, "set-option", "-t", "t", "remain-on-exit", "on"});
-  }
-  ~Tmux() { lt::run({tmux(), "-L", socket_, "kill-server"}); }
-  static std::string tmux() { return host_program("tmux"); }
-
-  std::string screen() { return lt::run({tmux(), "-L", socket_, "capture-pane", "-p", "-t", "t"}).output; }
-  // The text of the row the cursor is on.
-  std::string cursor_row() {
-    std::string y = lt::run({tmux(), "-L", socket_, "display", "-p", "-t", "t", "#{cursor_y}"}).output;
-    int row = std::stoi(y);
-    std::string s = screen();
-    std::size_t at = 0;
-    for (int i = 0; i < row && at != std::string::npos; ++i) {
-      at = s.find('\n', at);
-      if (at != std::string::npos) ++at;
-    }
-    if (at == std::string::npos) return "";
-    return s.substr(at, s.find('\n', at) - at);
-  }
-  void keys(const std::vector<std::string>& names) {
-    std::vector<std::string> argv = {tmux(), "-L", socket_, "send-keys", "-t", "t"};
-    argv.insert(argv.end(), names.begin(), names.end());
-    lt::run(argv);
-  }
-  void text(const std::string& literal) { lt::run({tmux(), "-L", socket_, "send-keys", "-t", "t", "-l", literal}); }
-  bool wait(const std::vector<std::string>& all, int timeout_ms = 15000) {
-    for (int waited = 0;; waited += kPollMs) {
-      std::string s = screen();
-      bool found = true;
-      for (const auto& t : all) found = found && s.find(t) != std::string::npos;
-      if (found) return true;
-      if (waited > timeout_ms) return false;
-      pause_ms(kPollMs);
-    }
-  }
-  bool ended(int timeout_ms = 10000) {
-    for (int waited = 0;; waited += kPollMs) {
-      std::string dead = lt::run({tmux(), "-L", socket_, "display", "-p", "-t", "t", "#{pane_dead}"}).output;
-      if (dead.rfind("1", 0) == 0) return true;
-      if (waited > timeout_ms) return false;
-      pause_ms(kPollMs);
-    }
-  }
-
- private:
-  std::string socket_;
-};
 
 const std::string kMainMenu = u8s(u8"《メイン》");
 const std::string kPause = u8s(u8"何かキーを押してください");
@@ -173,7 +94,9 @@ TEST_F(EditorsEndToEnd, ErrorJumpOpensTheFailingLineWithTheMessageInView) {
     quit_vorn(*t);
   }
   ASSERT_NE(vt::read_file(src("ERR.TXT")).find("BAD.C(10)"), std::string::npos);
+  // ERR.TXT's line as it is, or as vim's error list shows it.
   const std::string report = u8s(u8"BAD.C(10) : エラー");
+  const std::string listed = u8s(u8"BAD.C|10| エラー");
   int ran = 0;
   for (const auto& c : editor_cases()) {
     SCOPED_TRACE(std::string(c.edit) + " " + c.editor_env);
@@ -184,7 +107,7 @@ TEST_F(EditorsEndToEnd, ErrorJumpOpensTheFailingLineWithTheMessageInView) {
     configure(c.edit);
     auto t = start(c.editor_env);
     t->keys({"d"});
-    ASSERT_TRUE(t->wait({"total += i", report})) << t->screen();
+    ASSERT_TRUE(t->wait({"total += i", std::string(c.needs) == "vim" ? listed : report})) << t->screen();
     pause_ms(300);
     EXPECT_NE(t->cursor_row().find("total += i"), std::string::npos) << t->screen();
     t->keys(c.quit);
@@ -282,6 +205,78 @@ TEST_F(EditorsEndToEnd, LinkOnlyFailureLeadsToTheCallingSource) {
   t->keys({":q", "Enter"});
   ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
   quit_vorn(*t);
+}
+
+// Every error of the build one key away: ERR.TXT with two errors for BAD.C
+// and one for another file. vim has them as its error list (the list
+// window shows them all, :cn and :cp go from one to the next), emacs
+// ERR.TXT in compilation mode (M-g n, M-g p), jed ERR.TXT in the other
+// window, nano ERR.TXT as its second buffer (M->). The first error shown is
+// the one `jump` names: the first, or with jump=1 the last.
+TEST_F(EditorsEndToEnd, EveryErrorIsOneKeyAway) {
+  const std::string source = vt::read_file(src("BAD.C"));
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < source.size();) {
+    std::size_t nl = source.find("\r\n", i);
+    lines.push_back(source.substr(i, nl - i));
+    i = nl == std::string::npos ? source.size() : nl + 2;
+  }
+  const int first = 4, second = 10;
+  ASSERT_GE(lines.size(), 11u);
+  const std::string first_text = lines[first - 1], second_text = lines[second - 1];
+  ASSERT_EQ(first_text, "int main(void)");
+  ASSERT_EQ(second_text, "        total += i");
+  vt::write_file(src("ERR.TXT"), "BAD.C(4) : \x83\x47\x83\x89\x81\x5b: first one\r\n"
+                                 "OTHER.C(3) : elsewhere\r\n"
+                                 "BAD.C(10) : \x83\x47\x83\x89\x81\x5b: second one\r\n");
+  struct Case {
+    const char* edit;
+    std::vector<std::string> shows;      // beside the source, at the start
+    std::vector<std::string> next, prev;  // to the next and the previous error (or to ERR.TXT)
+    std::vector<std::string> quit;
+  };
+  const std::vector<Case> cases = {
+      {"vim", {"BAD.C|4| ", "OTHER.C(3) : elsewhere", "BAD.C|10| "}, {":cn", "Enter"}, {":cp", "Enter"},
+       {":q", "Enter"}},
+      {"emacs", {"OTHER.C(3) : elsewhere"}, {"M-g", "n"}, {"M-g", "p"}, {"C-x", "C-c"}},
+      {"jed", {"OTHER.C(3) : elsewhere"}, {}, {}, {"C-x", "C-c"}},
+      // nano closes one buffer at a time.
+      {"nano", {}, {"M->"}, {"M->"}, {"C-x", "C-x"}},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    if (host_program(c.edit).empty()) {
+      std::printf("[ SKIPPED  ] %s is not installed\n", c.edit);
+      continue;
+    }
+    for (int jump : {0, 1}) {
+      SCOPED_TRACE(std::string(c.edit) + " jump=" + std::to_string(jump));
+      vt::write_file(machine_ + "/C/LSIC86/VORN.CFG",
+                     vt::VornCfg{.edit = c.edit, .cursor_index = 5, .jump = jump}.text());
+      auto t = start();
+      t->keys({"d"});
+      ASSERT_TRUE(t->wait({"total += i"})) << t->screen();
+      EXPECT_TRUE(t->wait_cursor_on(jump == 0 ? first_text : second_text)) << t->screen();
+      if (!c.shows.empty()) {
+        EXPECT_TRUE(t->wait(c.shows)) << t->screen();
+      }
+      if (std::string(c.edit) == "nano") {
+        // The second buffer is ERR.TXT, one key away, and the same key back.
+        t->keys(c.next);
+        EXPECT_TRUE(t->wait({"OTHER.C(3) : elsewhere"})) << t->screen();
+        t->keys(c.prev);
+        EXPECT_TRUE(t->wait_cursor_on(jump == 0 ? first_text : second_text)) << t->screen();
+      } else if (!c.next.empty()) {
+        t->keys(jump == 0 ? c.next : c.prev);
+        EXPECT_TRUE(t->wait_cursor_on(jump == 0 ? second_text : first_text)) << t->screen();
+      }
+      t->keys(c.quit);
+      ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+      quit_vorn(*t);
+    }
+    ++ran;
+  }
+  if (ran == 0) GTEST_SKIP() << "none of vim, emacs, jed and nano is installed";
 }
 
 // An editor setting whose host editor is missing: the message stays until

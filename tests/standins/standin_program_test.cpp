@@ -271,6 +271,21 @@ TEST_F(InTempDir, AnEndSignalReachesTheWholeHostCompile) {
   }
 }
 
+// The lines of a recording editor's file with each view the stand-in made
+// named by its file name alone (the editor gets a view of every file).
+std::string views_named(const std::string& recorded) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < recorded.size()) {
+    std::size_t nl = recorded.find('\n', i);
+    std::string line = recorded.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
+    if (line.find("/vorn-edit-") != std::string::npos) line = line.substr(line.find_last_of('/') + 1);
+    out += line + "\n";
+    i = nl == std::string::npos ? recorded.size() : nl + 1;
+  }
+  return out;
+}
+
 TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
   // A recording editor: writes its arguments, one per line.
   lt::write_script(path("rec"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD\"\n");
@@ -280,32 +295,32 @@ TEST_F(InTempDir, EditorsStartTheHostEditorAtTheLineAsked) {
     std::string recorded;
   };
   const Case cases[] = {
-      // An editor without windows gets the error jump's source alone.
+      // An editor that holds one file gets the error jump's source alone.
       {"standin_se3", {"-T4", "-C", "-L", "PROG.C", "-J12", "ERR.TXT"}, "+12\nPROG.C\n"},
       {"standin_vz", {"ERR.TXT", "PROG.C", "-7"}, "+7\nPROG.C\n"},
       {"standin_se3", {"VORN.TMP", "PROG.C"}, "VORN.TMP\nPROG.C\n"},
       {"standin_se3", {"-T4", "PROG.C"}, "PROG.C\n"},
-      // Shell text in a name is just a name: nothing runs it.
-      {"standin_vz", {"$(touch INJECTED);`touch INJECTED`"}, "$(touch INJECTED);`touch INJECTED`\n"},
+      // Shell text in a name is just a name: nothing runs it (its view has
+      // the name in upper case, as DOS writes it).
+      {"standin_vz", {"$(touch INJECTED);`touch INJECTED`"}, "$(TOUCH INJECTED);`TOUCH INJECTED`\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {lt::bin(c.standin)};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    // A Shift_JIS terminal: the files are handed over as they are.
     lt::Result r = lt::run(argv, {{"LC_ALL", "C"}, {"VISUAL", ""}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(vt::read_file(path("args")), c.recorded) << c.standin;
+    EXPECT_EQ(views_named(vt::read_file(path("args"))), c.recorded) << c.standin;
   }
   EXPECT_FALSE(lt::exists(path("INJECTED")));
 
-  // VISUAL comes first; an editor that is vim is told about Shift_JIS.
+  // VISUAL comes first; an editor that is vim is told to take its view as
+  // it is (on a Shift_JIS terminal: bytes, LF line ends).
   lt::write_script(path("vim"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$RECORD\"\n");
   lt::Result r = lt::run({lt::bin("standin_se3"), "A.C", "-J3"},
-                         {{"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}}, d_);
+                         {{"LC_ALL", "C"}, {"VISUAL", path("vim")}, {"EDITOR", path("rec")}, {"RECORD", path("args")}},
+                         d_);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(vt::read_file(path("args")),
-            "--cmd\nset fileencodings=cp932,latin1\n--cmd\nset fileformats=dos,unix\n--cmd\n"
-            "autocmd BufNewFile * setlocal fileencoding=cp932 fileformat=dos\n+3\nA.C\n");
+  EXPECT_EQ(views_named(vt::read_file(path("args"))), "--cmd\nset fileencodings= fileformats=unix\n+3\nA.C\n");
 }
 
 // With the real vim, where the host has it: an existing Shift_JIS DOS text
