@@ -480,6 +480,9 @@ int read_byte(int timeout_ms) {
   State& s = st();
   if (!s.queue.empty()) return pop();
   flush();
+  // The flush may have asked the terminal for its cursor (a redraw after a
+  // resize) and found keys typed meanwhile.
+  if (!s.queue.empty()) return pop();
   // A test's key source speaks for itself: its end of input lasts only as
   // long as it says so (a fixture may hand it more keys later).
   if (s.source) return s.source(timeout_ms);
@@ -497,6 +500,9 @@ int read_byte(int timeout_ms) {
     if (r < 0) {
       if (errno == EINTR) {
         if (host_screen::resize_noted()) flush();
+        // Keys typed while the redrawn screen asked the terminal for its
+        // cursor are in the queue now.
+        if (!s.queue.empty()) return pop();
         continue;
       }
       s.ended = true;

@@ -234,6 +234,9 @@ bool active() {
 void feed(const char* p, std::size_t n, bool cooked, const std::function<void(std::string_view)>& stray) {
   Host& h = host();
   if (!active() || n == 0) return;
+  // Keys read while the terminal is asked later on (after a resize) go
+  // where the writer says, also for a program that never set up the keys.
+  if (!h.stray) h.stray = stray;
   if (h.fresh || h.after_program) {
     take_terminal(stray, h.fresh);
     h.fresh = h.after_program = false;
