@@ -36,6 +36,7 @@ CASES = [
     ("own handlers, the timer", ["HOOK.COM"], {}, "HOOK > R.TXT", []),
     # What the text memory and INT 10h read back after drawing (SCREEN.DAT).
     ("text screen", ["VIDEO.COM"], {}, "VIDEO", []),
+    ("scrolled windows at their bounds", ["SCROLL.COM"], {}, "SCROLL", []),
 ]
 # Built with bcc (dev86) where it is installed.
 C_CASES = [

@@ -118,6 +118,70 @@ TEST(TextScreen, WhatIsDrawnReadsBackThroughTheMemoryAndTheBios) {
   }
 }
 
+TEST(TextScreen, WindowsScrollAtTheirBounds) {
+  NEED_PROGRAMS();
+  TestMachine m;
+  m.mkdir("C/WORK");
+  fs::copy_file(Programs::get().path("SCROLL.COM"), m.host("C/WORK/SCROLL.COM"));
+  m.put("state.cfg", "");
+  m.line("CD \\WORK");
+  Result r = m.line("SCROLL +");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string d = m.get("C/WORK/SCROLL.DAT");
+  ASSERT_EQ(d.size(), 25u * 80 * 2 + 2);
+  auto ch = [&](int row, int col) { return d[static_cast<std::size_t>((row * 80 + col) * 2)]; };
+  auto attr = [&](int row, int col) {
+    return static_cast<unsigned>(static_cast<unsigned char>(d[static_cast<std::size_t>((row * 80 + col) * 2 + 1)]));
+  };
+  // Rows as the program leaves them: its last teletype moved the whole
+  // screen up by one, so each window stands a row higher than it was drawn.
+  struct Case {
+    int row, col;
+    char ch;
+    unsigned attr;
+    const char* what;
+  } cases[] = {
+      {0, 0, ' ', 0x1F, "up by one below the height: the rows that came in"},
+      {1, 9, ' ', 0x1F, "  to the window's right column"},
+      {1, 10, ' ', 0x07, "  right of the window"},
+      {2, 0, ' ', 0x07, "  below it"},
+      {3, 0, ' ', 0x1F, "up by the height: blanked"},
+      {5, 9, ' ', 0x1F, "  to its last cell"},
+      {6, 0, ' ', 0x07, "  below it"},
+      {7, 0, ' ', 0x1F, "up by one above the height: blanked"},
+      {9, 9, ' ', 0x1F, "  to its last cell"},
+      {10, 0, ' ', 0x07, "  nothing moved out of it"},
+      {11, 0, ' ', 0x1F, "down by one below the height: new rows"},
+      {12, 9, ' ', 0x1F, "  the second new row"},
+      {13, 0, 'a', 0x07, "  the old top row at the bottom, in its colour"},
+      {13, 9, 'a', 0x07, "  to the window's right column"},
+      {13, 10, ' ', 0x07, "  right of the window"},
+      {14, 0, ' ', 0x07, "  below it"},
+      {15, 0, ' ', 0x1F, "down by the height: blanked"},
+      {17, 9, ' ', 0x1F, "  to its last cell"},
+      {18, 0, ' ', 0x07, "  below it"},
+      {19, 0, ' ', 0x1F, "down by one above the height: blanked"},
+      {21, 9, ' ', 0x1F, "  to its last cell"},
+      {22, 69, ' ', 0x07, "left of the window past the screen's edges"},
+      {22, 70, 'x', 0x07, "  its first row: what was below it"},
+      {22, 79, 'x', 0x07, "  to the screen's last column"},
+      {23, 0, 'x', 0x07, "the last row as the teletype moved it up"},
+      {23, 69, 'x', 0x07, "  left of the window"},
+      {23, 70, ' ', 0x2E, "  the row that came into the window"},
+      {23, 79, 'Z', 0x2E, "the teletype's character in the last cell, in the cell's colour"},
+      {24, 0, ' ', 0x07, "the new last row, in the colour of the cell the cursor was on"},
+      {24, 79, ' ', 0x07, "  to its end"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ch(c.row, c.col), c.ch) << c.what << " (" << c.row << "," << c.col << ")";
+    EXPECT_EQ(attr(c.row, c.col), c.attr) << c.what << " (" << c.row << "," << c.col << ")";
+  }
+  // The window whose top is below its bottom changed nothing.
+  for (int row = 0; row < 25; ++row)
+    for (int col = 0; col < 80; ++col) ASSERT_NE(attr(row, col), 0x4Fu) << row << "," << col;
+  EXPECT_EQ(d.substr(4000), std::string("\x00\x18", 2));  // the cursor at the last row's start
+}
+
 // The text of the screen without trailing blanks.
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();

@@ -531,3 +531,55 @@ TEST(ScreenRenderer, NoC1ControlReachesTheTerminal) {
     }
   }
 }
+
+// Cells a DOS program stored into the IBM text memory carry its colour
+// attribute: foreground (bright in the 90s) and background, blink; nothing
+// in it is read as the PC-9801 flags (40h is a red background, not secret).
+TEST(ScreenRenderer, IbmCellsAreDrawnInTheirForegroundAndBackground) {
+  struct Case {
+    std::uint8_t attr;
+    const char* sgr;
+  } cases[] = {
+      {0x07, "0"},        {0x00, "0;30"},     {0x0F, "0;97"},    {0x1E, "0;93;44"},
+      {0x17, "0;37;44"},  {0x70, "0;30;47"},  {0x47, "0;37;41"}, {0x8F, "0;5;97"},
+      {0xCE, "0;5;93;41"}, {0x06, "0;33"},    {0x08, "0;90"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sgr);
+    EXPECT_EQ(Renderer::ibm_sgr(c.attr), c.sgr);
+    Screen s;
+    s.set_cell(3, 4, Cell{'S', 0, c.attr, Width::kSingle, true});
+    Host h(25, 80);
+    h.draw(s);
+    EXPECT_EQ(h.term.text(4, 5, 1), "S") << "shown, not secret";
+    EXPECT_NE(h.sent.find(std::string("\x1b[") + c.sgr + "mS"), std::string::npos) << testing::PrintToString(h.sent);
+  }
+}
+
+// A control byte a program stored into a cell is shown as the PC's glyph
+// for it (a dot on a Shift_JIS terminal), never sent as the control.
+TEST(ScreenRenderer, ControlBytesInCellsAreGlyphs) {
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "Shift_JIS");
+    Screen s;
+    for (int c = 0; c < 0x20; ++c) s.set_cell(0, c, Cell{static_cast<unsigned char>(c), 0, 7, Width::kSingle, true});
+    s.set_cell(0, 0x20, Cell{0x7F, 0, 7, Width::kSingle, true});
+    s.set_cell(0, 0x21, Cell{'E', 0, 7, Width::kSingle, true});
+    Renderer r(utf8);
+    std::string out;
+    r.render(s, 25, 80, out);
+    EXPECT_TRUE(only_known_controls(out)) << testing::PrintToString(out);
+    if (utf8) {
+      EXPECT_NE(out.find("\xE2\x98\xBA"), std::string::npos) << "01h: a smiling face";
+      EXPECT_NE(out.find("\xE2\x86\x90"), std::string::npos) << "1Bh: an arrow";
+      EXPECT_NE(out.find("\xE2\x8C\x82"), std::string::npos) << "7Fh: a house";
+      vt::ScreenModel term;
+      term.feed(out);
+      EXPECT_EQ(term.text(1, 34, 1), "E") << "the cell after the glyphs where it belongs";
+    } else {
+      vt::ScreenModel term;
+      term.feed(out);
+      EXPECT_EQ(term.text(1, 1, 34), " " + std::string(32, '.') + "E");
+    }
+  }
+}
