@@ -417,6 +417,26 @@ TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
   EXPECT_EQ(r.status, 255);
 }
 
+// The command processor binds the CPU library only when it starts a DOS
+// program: the dynamic linker's own account (LD_DEBUG) of what it loaded.
+TEST(DosPrograms, TheCpuLibraryIsLoadedOnlyWhenADosProgramStarts) {
+  NEED_PROGRAMS();
+  DosMachine m({"CARRY.COM"});
+  struct Case {
+    const char* line;
+    bool loads;
+  } cases[] = {
+      {"REM", false},
+      {"ECHO hello", false},
+      {"CARRY 1", true},
+  };
+  for (const auto& c : cases) {
+    Result r = m.run({"/C", c.line}, "", {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(r.status, 0) << c.line;
+    EXPECT_EQ(r.err.find("libunicorn") != std::string::npos, c.loads) << c.line << ":\n" << r.err;
+  }
+}
+
 // ------------------------------------------- long computations, many slices
 
 std::string hex_digits(std::uint32_t v, int digits) {
