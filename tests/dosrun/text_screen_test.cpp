@@ -5,6 +5,7 @@
 // and the file the program read there must be the same. KEYS16.COM shows
 // the words INT 16h gives for keys typed in tmux; PC98.COM is a PC-9801 text
 // program on a machine set as one.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -180,6 +181,37 @@ TEST(TextScreen, WindowsScrollAtTheirBounds) {
   for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col) ASSERT_NE(attr(row, col), 0x4Fu) << row << "," << col;
   EXPECT_EQ(d.substr(4000), std::string("\x00\x18", 2));  // the cursor at the last row's start
+}
+
+// Each machine has its own text memory and video BIOS; the other's are
+// graphics memory or not there, and end the program with the one line.
+TEST(TextScreen, EachMachineHasItsOwnTextMemoryAndBios) {
+  NEED_PROGRAMS();
+  struct Case {
+    const char* setting;
+    const char* program;  // VRAM stores at A000:0000, GRAPHIC calls INT 10h
+    int status;
+    const char* out;
+  } cases[] = {
+      {"machine=pc9801", "VRAM", 0, ""},
+      {"machine=pc9801", "GRAPHIC", 255, "GRAPHIC.COM: INT 10h is not available\r\n"},
+      {"machine=pc9801", "PC98", 0, ""},
+      {"machine=ibm", "PC98", 255, "PC98.COM: direct access to graphics memory (A00A:0000) is not available at "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.program);
+    TestMachine m({c.setting});
+    m.mkdir("C/WORK");
+    fs::copy_file(Programs::get().path(std::string(c.program) + ".COM"), m.host("C/WORK/" + std::string(c.program) + ".COM"));
+    m.put("state.cfg", "");
+    m.line("CD \\WORK");
+    Result r = m.line(c.program, "xy");  // the two keys PC98 waits for
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out);
+    if (c.status == 255) {
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+  }
 }
 
 // The text of the screen without trailing blanks.
