@@ -89,7 +89,8 @@ void keyboard(Machine& m, Regs& r) {
     case 0x00:
     case 0x10: {
       int w = next_key_word(m, true, enhanced);
-      r.ax = static_cast<std::uint16_t>(w < 0 ? 0 : w);
+      // After the end of the input, Ctrl-Z, as the DOS reads give.
+      r.ax = static_cast<std::uint16_t>(w < 0 ? (scan_of(0x1A) << 8) | 0x1A : w);
       return;
     }
     case 0x01:

@@ -96,22 +96,6 @@ struct Cpu {
   }
 };
 
-void push16(Machine& m, Regs& r, std::uint16_t v) {
-  r.sp = static_cast<std::uint16_t>(r.sp - 2);
-  m.mem.setw(Memory::lin(r.ss, r.sp), v);
-}
-
-// Enters the handler at VSEG:VOFF as the CPU enters an interrupt: flags,
-// CS and IP pushed, interrupts and trap off.
-void enter_handler(Machine& m, Regs& r, std::uint16_t vseg, std::uint16_t voff) {
-  push16(m, r, static_cast<std::uint16_t>(r.flags));
-  push16(m, r, r.cs);
-  push16(m, r, r.ip);
-  r.flags &= ~(kInterrupt | kTrap);
-  r.cs = vseg;
-  r.ip = voff;
-}
-
 // A child that ran into a limit ends here with 255; its parent goes on.
 void end_stopped_child(Machine& m, Regs& r) {
   if (!m.child_stopped) return;
@@ -545,19 +529,9 @@ int run_program(const Launch& launch) {
     dos::con::flush();
     timer_interrupt(m, uc);
     if (poll_ctrl_c(m)) {
-      std::uint16_t voff = m.mem.w(0x23 * 4), vseg = m.mem.w(0x23 * 4 + 2);
       read_regs(uc, r);
       Regs before = r;
-      console_out(m, "^C\r\n");
-      if (vseg == kBiosSeg && voff == 0x23) {
-        m.terminate(0, 1, r);
-      } else {
-        push16(m, r, static_cast<std::uint16_t>(r.flags));
-        push16(m, r, r.cs);
-        push16(m, r, r.ip);
-        r.cs = vseg;
-        r.ip = voff;
-      }
+      ctrl_c_break(m, r, false);
       if (!m.finished) write_regs(uc, r, before);
     }
   }

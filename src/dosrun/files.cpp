@@ -21,6 +21,8 @@ std::uint16_t OpenFile::device_info() const {
       return raw ? 0x80F3 : 0x80D3;  // a device; standard input and output; special; not at end
     case Kind::kNul:
       return 0x8084;
+    case Kind::kClock:
+      return 0x80C8;
     case Kind::kPrinter:
       return 0xA0C0;
     case Kind::kFile:
@@ -236,8 +238,7 @@ std::string console_line_input(Machine& m, std::size_t max, Regs& r, bool& ended
       return line;
     }
     if (k == kCtrlC) {
-      console_out(m, "^C\r\n");
-      m.terminate(0, 1, r);
+      ctrl_c_break(m, r, true);
       return line;
     }
     if (k == 0) {  // an extended key: its scan code is not text
@@ -284,8 +285,7 @@ int read_stdin_byte(Machine& m, bool echo, bool check_break, Regs& r) {
   int k = console_key(m, true);
   if (k == -2) return 0x1A;
   if (k == kCtrlC && check_break) {
-    console_out(m, "^C\r\n");
-    m.terminate(0, 1, r);
+    ctrl_c_break(m, r, true);
     return 0;
   }
   if (echo && k != 0) {
@@ -312,7 +312,7 @@ std::size_t read_console_handle(Machine& m, char* buf, std::size_t n, Regs& r) {
   if (m.console_line.empty()) {
     bool ended = false;
     std::string line = console_line_input(m, 127, r, ended);
-    if (m.ending()) return 0;
+    if (m.ending() || m.in_break) return 0;
     if (ended && line.empty()) return 0;
     if (!line.empty() && line[0] == 0x1A) return 0;
     m.console_line = line + "\r\n";
@@ -333,9 +333,21 @@ std::string buffered_input(Machine& m, std::size_t max, Regs& r) {
         if (++m.end_of_input_reads > kEndOfInputReads) m.stop("standard input has ended");
         break;
       }
-      if (c == '\r') continue;
-      if (c == '\n') break;
-      if (line.size() < max) line += static_cast<char>(c);
+      // As from the keyboard: the line is echoed and ends at CR; a LF
+      // starts a new line on the screen only, and the one after a CR is
+      // left for the next read.
+      if (c == '\r') {
+        write_stdout(m, "\r");
+        break;
+      }
+      if (c == '\n') {
+        write_stdout(m, "\r\n");
+        continue;
+      }
+      if (line.size() < max) {
+        line += static_cast<char>(c);
+        write_stdout(m, std::string_view(line).substr(line.size() - 1));
+      }
     }
     return line;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dosrun/dosrun.h"
+#include "machine/dos_files.h"
 #include "machine/machine.h"
 
 namespace dosrun::detail {
@@ -41,20 +42,20 @@ constexpr std::uint32_t kTrap = 0x0100;
 constexpr std::uint32_t kInterrupt = 0x0200;
 
 // DOS error codes beyond those of the machine library.
+using dos::kErrBadAccess;
+using dos::kErrFileExists;
+using dos::kErrTooManyFiles;
 enum : std::uint16_t {
   kErrFunction = 1,
-  kErrTooManyFiles = 4,
   kErrBadHandle = 6,
   kErrArenaTrashed = 7,
   kErrNoMemory = 8,
   kErrBadBlock = 9,
   kErrBadEnvironment = 10,
   kErrBadFormat = 11,
-  kErrBadAccess = 12,
   kErrBadData = 13,
   kErrCurrentDir = 16,
   kErrNotSameDevice = 17,
-  kErrFileExists = 80,
 };
 
 struct Regs {
@@ -123,7 +124,7 @@ std::vector<Block> mcb_walk(const Memory& m);
 
 // ---------------------------------------------------------------- open files
 struct OpenFile {
-  enum class Kind { kConsole, kNul, kPrinter, kFile };
+  enum class Kind { kConsole, kNul, kPrinter, kClock, kFile };
   Kind kind = Kind::kFile;
   int fd = -1;                 // host descriptor (a file, or a redirection)
   int refs = 0;                // handles (in every PSP) that refer to it
@@ -131,6 +132,13 @@ struct OpenFile {
   std::uint8_t mode = 0;       // open mode (AL of 3Dh)
   bool written = false;
   bool raw = false;            // the console in raw mode (IOCTL 4401h, bit 5): no line editing
+  // A file pointer moved before the start of the file (DOS allows it; a
+  // read there gives nothing, a write writes nothing).
+  bool before_start = false;
+  std::int64_t position = 0;   // where, while before_start
+  // The size the file's directory entry shows: as of its open or its last
+  // commit, until it is closed.
+  unsigned long long listed_size = 0;
   std::string dos_name;
   std::unique_ptr<dos::File> printer;
   // Device information word (IOCTL 4400h).
@@ -139,6 +147,7 @@ struct OpenFile {
 
 struct FindRecord {
   dos::FindState state;
+  std::string folder;  // canonical DOS path of the folder searched
 };
 
 // A program that started a child by EXEC and waits for it.
@@ -189,6 +198,11 @@ struct Machine {
   // CPU glue ends it, where it has the registers).
   bool child_stopped = false;
   bool ending() const { return finished || child_stopped; }
+  // A Ctrl-C entered the program's INT 23h during the call being served.
+  bool in_break = false;
+  // The call that began in the program at PSP has no answer to give: the
+  // program ended, a child began, or INT 23h was entered.
+  bool call_over(std::uint16_t at_psp) const { return ending() || psp != at_psp || in_break; }
   std::string program_name;    // "X.EXE", for the lines the machine says
   // Tick count at the start of the run (INT 1Ah and 0040:006C count on from it).
   std::uint32_t start_ticks = 0;
@@ -256,6 +270,14 @@ bool poll_ctrl_c(Machine& m);
 
 // The interrupt signal's flag (taken: cleared), set while a program runs.
 bool take_interrupt();
+
+// Enters the handler at VSEG:VOFF as the CPU enters an interrupt: flags,
+// CS and IP pushed, interrupts and trap off.
+void enter_handler(Machine& m, Regs& r, std::uint16_t vseg, std::uint16_t voff);
+// A Ctrl-C to act on: "^C", then INT 23h (the program's handler, or the
+// end of the program). IN_CALL: R holds the registers of a DOS call that
+// waited for a key (the handler's IRET makes the call again).
+void ctrl_c_break(Machine& m, Regs& r, bool in_call);
 
 // While a DOS program runs at a terminal: raw as the machine's console has
 // it, but Ctrl-C is the interrupt signal (and no other key is), so that

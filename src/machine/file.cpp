@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "machine/devices.h"
+#include "machine/dos_files.h"
 #include "machine/file_impl.h"
 #include "machine/internal.h"
 
@@ -38,18 +40,6 @@ struct IgnorePipe {
   }
 };
 
-enum class Device { kNone, kNul, kPrn };
-
-// The device a canonical DOS path names by its last component.
-Device device_of(const std::string& dos) {
-  std::size_t sep = detail::last_separator(dos);
-  std::string name = dos.substr(sep == std::string::npos ? 0 : sep + 1);
-  name = name.substr(0, name.find('.'));
-  if (name == "NUL") return Device::kNul;
-  if (name == "PRN" || name == "LPT1") return Device::kPrn;
-  return Device::kNone;
-}
-
 }  // namespace
 
 std::unique_ptr<File> File::Impl::make(FILE* fp, bool text, pid_t child) {
@@ -72,8 +62,17 @@ std::unique_ptr<File> File::open(const std::string& dos_path, const char* mode) 
   int rc = resolve(dos_path, r);
   if (rc != kOk) { errno = ENOENT; return nullptr; }
   // DOS devices are found in every directory, whatever the extension.
-  switch (device_of(r.dos)) {
-    case Device::kNul: {
+  switch (device_named(r.dos)) {
+    case Device::kCon: {
+      // The program's own standard input or output.
+      int fd = ::dup(kind == 'r' && !plus ? 0 : 1);
+      FILE* fp = fd < 0 ? nullptr : ::fdopen(fd, kind == 'r' && !plus ? "rb" : "wb");
+      if (!fp && fd >= 0) ::close(fd);
+      return fp ? Impl::make(fp, !binary) : nullptr;
+    }
+    case Device::kNul:
+    case Device::kAux:    // no serial port here
+    case Device::kClock: {  // the clock's record is for DOS programs
       FILE* fp = std::fopen("/dev/null", kind == 'r' && !plus ? "rb" : "r+b");
       return fp ? Impl::make(fp, false) : nullptr;
     }
@@ -247,8 +246,7 @@ bool File::error() const { return impl_->failed || (impl_->fp && std::ferror(imp
 int delete_file(const std::string& dos_path) {
   ResolvedPath r;
   int rc = resolve(dos_path, r);
-  if (rc == kErrInvalidDrive) return kErrPathNotFound;
-  if (rc != kOk) return rc;
+  if (rc != kOk) return path_error(rc);
   if (!r.exists) return kErrFileNotFound;
   if (r.is_dir) return kErrAccessDenied;
   // DOS refuses to delete a read-only file.
@@ -259,10 +257,10 @@ int delete_file(const std::string& dos_path) {
 int rename_file(const std::string& from, const std::string& to) {
   ResolvedPath a, b;
   int rc = resolve(from, a);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (!a.exists) return kErrFileNotFound;
   rc = resolve(to, b);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (a.drive != b.drive) return 17;  // DOS: not the same device
   if (b.exists) return kErrAccessDenied;
   return std::rename(a.host.c_str(), b.host.c_str()) == 0 ? kOk : kErrAccessDenied;
@@ -271,7 +269,7 @@ int rename_file(const std::string& from, const std::string& to) {
 int make_directory(const std::string& dos_path) {
   ResolvedPath r;
   int rc = resolve(dos_path, r);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (r.exists) return kErrAccessDenied;
   return mkdir(r.host.c_str(), 0777) == 0 ? kOk : kErrAccessDenied;
 }
@@ -279,7 +277,7 @@ int make_directory(const std::string& dos_path) {
 int remove_directory(const std::string& dos_path) {
   ResolvedPath r;
   int rc = resolve(dos_path, r);
-  if (rc != kOk) return rc == kErrInvalidDrive ? kErrPathNotFound : rc;
+  if (rc != kOk) return path_error(rc);
   if (!r.exists || !r.is_dir) return kErrPathNotFound;
   if (r.dos.size() == 3) return kErrAccessDenied;  // a root
   // The current directory of its drive cannot be removed.

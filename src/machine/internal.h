@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/convert.h"
 #include "machine/machine.h"
 #include "machine/sjis.h"
 
@@ -29,6 +30,11 @@ Settings read_settings(const std::string& dir);
 
 // Fills machine().env from the settings and what a parent passed down.
 void load_environment();
+
+// The ELF note every program linked with this library carries, by which
+// the command processor knows a program built on the machine (programs.h).
+inline constexpr char kMachineNoteName[] = "VORN";
+inline constexpr unsigned kMachineNoteType = 0x4D41;  // "AM": a program of the machine
 
 // Host variable that carries the DOS environment to child processes.
 inline constexpr const char* kDosEnvVar = "VORN_DOSENV";
@@ -54,8 +60,8 @@ std::string truncate_83(std::string_view name);
 std::string printable(std::string_view text);
 
 // ---- host names (UTF-8) <-> DOS names (CP932); false when not convertible
-bool utf8_to_cp932(std::string_view in, std::string& out);
-bool cp932_to_utf8(std::string_view in, std::string& out);
+using dos::cp932_to_utf8;
+using dos::utf8_to_cp932;
 
 // ---- state file
 inline constexpr int kDriveCFallback = 3;  // C:, where a fresh or damaged state starts

@@ -176,6 +176,12 @@ struct ResolvedPath {
 // missing, a component is not a valid 8.3 name, or the path is too long).
 int resolve(const std::string& dos_path, ResolvedPath& out);
 
+// The canonical full DOS path of DOS_PATH made from its text alone, as
+// DOS's true name (INT 21h AH=60h) makes it: the folders on the way need not
+// exist. 0, or kErrInvalidDrive / kErrPathNotFound (a name that is no 8.3
+// name, ".." above the root, a path past DOS's limits).
+int true_name(const std::string& dos_path, std::string& out);
+
 // Host path of a DOS path, or "" when it cannot be resolved.
 std::string host_path(const std::string& dos_path);
 

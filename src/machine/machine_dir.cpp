@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,6 +44,20 @@ bool is_machine_dir(const std::string& dir) {
   std::string cfg = dir + "/" + kSettingsFile;
   return stat(cfg.c_str(), &sb) == 0 && S_ISREG(sb.st_mode);
 }
+
+namespace {
+
+// The note of a program built on this library (read by built_on_machine()).
+// It sits in the object every such program links, the one that opens the
+// machine.
+struct MachineNote {
+  std::uint32_t name_size, desc_size, type;
+  char name[8];
+};
+[[gnu::used, gnu::section(".note.vorn.machine"), gnu::aligned(4)]] const MachineNote kNote = {
+    sizeof detail::kMachineNoteName, 0, detail::kMachineNoteType, "VORN"};
+
+}  // namespace
 
 void open_machine(const std::string& dir) {
   if (!is_machine_dir(dir))

@@ -160,12 +160,14 @@ bool valid_83_name(const std::string& name) {
          detail::valid_part(std::string_view(up).substr(dot + 1), 3);
 }
 
-int resolve(const std::string& dos_path, ResolvedPath& out) {
-  detail::require_open();
-  out = ResolvedPath{};
+namespace {
+
+// The drive and the components of a DOS path, the current directory put in
+// front of a relative one, a trailing separator dropped (it names the
+// directory itself: "C:\LSIC86\"). 0, or kErrInvalidDrive / kErrPathNotFound.
+int split_full(const std::string& dos_path, int& drive, std::string& root, std::vector<std::string>& parts) {
   if (dos_path.empty() || dos_path.size() > kMaxPath) return kErrPathNotFound;
   std::string_view rest(dos_path);
-  int drive;
   unsigned char first = static_cast<unsigned char>(dos_path[0]);
   if (dos_path.size() >= 2 && dos_path[1] == ':' &&
       ((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z'))) {
@@ -174,13 +176,9 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
   } else {
     drive = current_drive();
   }
-  std::string root = drive_root(drive);
+  root = drive_root(drive);
   if (root.empty()) return kErrInvalidDrive;
-
-  // The walk: DOS names and host paths of the directories entered so far.
-  std::vector<std::string> dos_names;
-  std::vector<std::string> hosts{root};
-  std::vector<std::string> parts;
+  parts.clear();
   if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
     parts = detail::split_dos_path(rest.substr(1));
   } else {
@@ -191,9 +189,35 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
       parts.insert(parts.end(), more.begin(), more.end());
     }
   }
-  // A trailing separator names the directory itself ("C:\LSIC86\").
   if (!parts.empty() && parts.back().empty()) parts.pop_back();
+  return kOk;
+}
 
+// "C:\A\B" from the drive and the names; kErrPathNotFound past DOS's limits.
+int join_full(int drive, const std::vector<std::string>& dos_names, std::string& dos) {
+  std::string dir_part;
+  for (std::size_t i = 0; i + 1 < dos_names.size(); ++i) dir_part += "\\" + dos_names[i];
+  if (dir_part.size() > kMaxDir) return kErrPathNotFound;
+  dos.assign(1, static_cast<char>('A' + drive - 1));
+  dos += ":";
+  if (dos_names.empty()) dos += "\\";
+  for (const auto& n : dos_names) dos += "\\" + n;
+  return dos.size() > kMaxPath ? kErrPathNotFound : kOk;
+}
+
+}  // namespace
+
+int resolve(const std::string& dos_path, ResolvedPath& out) {
+  detail::require_open();
+  out = ResolvedPath{};
+  int drive;
+  std::string root;
+  std::vector<std::string> parts;
+  if (int e = split_full(dos_path, drive, root, parts)) return e;
+
+  // The walk: DOS names and host paths of the directories entered so far.
+  std::vector<std::string> dos_names;
+  std::vector<std::string> hosts{root};
   bool final_exists = true, final_dir = true;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
@@ -231,14 +255,8 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
   // A walk that ended on "." or ".." names a directory that exists.
   if (!parts.empty() && (parts.back() == "." || parts.back() == "..")) final_exists = final_dir = true;
 
-  std::string dir_part;
-  for (std::size_t i = 0; i + 1 < dos_names.size(); ++i) dir_part += "\\" + dos_names[i];
-  if (dir_part.size() > kMaxDir) return kErrPathNotFound;
-  std::string dos(1, static_cast<char>('A' + drive - 1));
-  dos += ":";
-  if (dos_names.empty()) dos += "\\";
-  for (const auto& n : dos_names) dos += "\\" + n;
-  if (dos.size() > kMaxPath) return kErrPathNotFound;
+  std::string dos;
+  if (int e = join_full(drive, dos_names, dos)) return e;
 
   out.drive = drive;
   out.dos = dos;
@@ -246,6 +264,27 @@ int resolve(const std::string& dos_path, ResolvedPath& out) {
   out.exists = final_exists;
   out.is_dir = final_dir;
   return kOk;
+}
+
+int true_name(const std::string& dos_path, std::string& out) {
+  detail::require_open();
+  int drive;
+  std::string root;
+  std::vector<std::string> parts;
+  if (int e = split_full(dos_path, drive, root, parts)) return e;
+  std::vector<std::string> dos_names;
+  for (const auto& part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (dos_names.empty()) return kErrPathNotFound;
+      dos_names.pop_back();
+      continue;
+    }
+    std::string name = detail::truncate_83(detail::upper_dos(part));
+    if (part.empty() || !valid_83_name(name)) return kErrPathNotFound;
+    dos_names.push_back(name);
+  }
+  return join_full(drive, dos_names, out);
 }
 
 std::string host_path(const std::string& dos_path) {

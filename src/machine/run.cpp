@@ -13,6 +13,7 @@
 #include "machine/console_io.h"
 #include "machine/disk_stamp.h"
 #include "machine/internal.h"
+#include "machine/programs.h"
 
 namespace dos {
 
@@ -24,50 +25,6 @@ constexpr int kNotStarted = 127;
 std::function<int(const std::string&)>& runner_hook() {
   static std::function<int(const std::string&)> hook;
   return hook;
-}
-
-bool has_extension(const std::string& name) {
-  std::size_t sep = detail::last_separator(name);
-  std::size_t start = sep == std::string::npos ? (name.size() >= 2 && name[1] == ':' ? 2 : 0) : sep + 1;
-  return name.find('.', start) != std::string::npos;
-}
-
-// Host file of a program name: NAME as given when it has an extension, else
-// NAME.COM then NAME.EXE.
-std::string program_file(const std::string& dos_name) {
-  std::vector<std::string> tries;
-  if (has_extension(dos_name)) tries.push_back(dos_name);
-  else tries = {dos_name + ".COM", dos_name + ".EXE"};
-  for (const auto& t : tries) {
-    ResolvedPath r;
-    if (resolve(t, r) == kOk && r.exists && !r.is_dir) return r.host;
-  }
-  return "";
-}
-
-// The command processor: a path is taken as it is; a bare name is looked for
-// in the current directory, then along the DOS PATH.
-std::string find_command_processor(const std::string& comspec) {
-  bool bare = detail::last_separator(comspec) == std::string::npos &&
-              !(comspec.size() >= 2 && comspec[1] == ':');
-  if (!bare) return program_file(comspec);
-  std::string found = program_file(comspec);
-  if (!found.empty()) return found;
-  std::string path = get_env("PATH");
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    std::size_t end = path.find(';', at);  // ';' is never a trail byte
-    if (end == std::string::npos) end = path.size();
-    std::string dir = path.substr(at, end - at);
-    if (!dir.empty()) {
-      std::string full = dir;
-      if (detail::last_separator(full) != full.size() - 1 && full.back() != ':') full += "\\";
-      found = program_file(full + comspec);
-      if (!found.empty()) return found;
-    }
-    at = end + 1;
-  }
-  return "";
 }
 
 // The child being waited for, and an end signal (SIGTERM, SIGHUP) that came
@@ -122,7 +79,8 @@ void set_command_runner(std::function<int(const std::string&)> runner) { runner_
 int run_command(const std::string& line) {
   if (runner_hook()) return runner_hook()(line);
   std::string comspec = has_env("COMSPEC") ? get_env("COMSPEC") : kDefaultComspec;
-  std::string exe = find_command_processor(comspec);
+  Program found;
+  std::string exe = find_program(comspec, Search::kPrograms, found) ? found.host : "";
   if (exe.empty()) {
     con::flush();
     std::fprintf(stderr, "command processor %s not found\n", detail::printable(comspec).c_str());

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -196,6 +197,7 @@ class ViewDir {
       if (::lstat((dir_ + "/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode)) out.push_back(n);
     }
     ::closedir(d);
+    std::sort(out.begin(), out.end());  // the names they get do not hang on the folder's order
     return out;
   }
   void keep() { keep_ = true; }
@@ -426,7 +428,10 @@ int run_host_editor(const std::vector<std::string>& editor_words, EditRequest re
     } else if (family == EditorFamily::kEmacs && given.files.size() == 2 && handed[1].text) {
       std::vector<ErrorEntry> entries = read_error_list(handed[1].before.bytes.value_or(""));
       int shown = first_shown(entries, source, req.line, settings.jump != 0);
-      extras.emacs_eval = emacs_error_eval(given.files[1], shown + 1);
+      std::vector<std::string> names;
+      for (const auto& [n, v] : view_of)
+        if (dir_of(v) == dir_of(given.files[1])) names.push_back(base_name(v));
+      extras.emacs_eval = emacs_error_eval(given.files[1], names, shown + 1);
     }
   }
 

@@ -122,14 +122,19 @@ std::string vim_error_script(const std::vector<ErrorEntry>& entries, const std::
   return s;
 }
 
-std::string emacs_error_eval(const std::string& err_view, long shown_line) {
+std::string emacs_error_eval(const std::string& err_view, const std::vector<std::string>& names, long shown_line) {
+  // Only the files emacs was given are places: a line for another file is
+  // text, so next-error never asks where that file is.
+  std::string quoted_names;
+  for (const auto& n : names) quoted_names += " " + lisp_quoted(n);
   std::string s =
       "(let ((buf (find-buffer-visiting " + lisp_quoted(err_view) +
       ")))"
       " (when buf"
       "  (require 'compile)"
       "  (add-to-list 'compilation-error-regexp-alist-alist"
-      "   '(vorn-lcc \"^[ \\t]*\\\\([^ \\t\\n(]+\\\\)(\\\\([0-9]+\\\\)) *:\" 1 2))"
+      "   (list 'vorn-lcc (concat \"^[ \\t]*\" (regexp-opt (list" + quoted_names +
+      ") t) \"(\\\\([0-9]+\\\\)) *:\") 1 2))"
       "  (add-to-list 'compilation-error-regexp-alist 'vorn-lcc)"
       "  (with-current-buffer buf"
       "   (compilation-mode)"

@@ -36,8 +36,8 @@ std::string vim_error_script(const std::vector<ErrorEntry>& entries, const std::
                              int shown);
 
 // Emacs Lisp that puts the buffer of ERR_VIEW into compilation mode with
-// LCC's form known, the error of line SHOWN_LINE (from 1; 0 for none) the
-// current one.
-std::string emacs_error_eval(const std::string& err_view, long shown_line);
+// LCC's form known for the files NAMES (the views beside it), the error of
+// line SHOWN_LINE (from 1; 0 for none) the current one.
+std::string emacs_error_eval(const std::string& err_view, const std::vector<std::string>& names, long shown_line);
 
 }  // namespace standin

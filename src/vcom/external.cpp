@@ -5,7 +5,6 @@
 // of the DOS current directory; arguments naming DOS paths become host paths
 // so that host programs can open them. A real DOS binary (a .COM, an MZ
 // .EXE) runs on the machine's own CPU.
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +17,7 @@
 #include "dosrun/dosrun.h"
 #include "machine/console_io.h"
 #include "machine/machine.h"
+#include "machine/programs.h"
 #include "vcom/commands.h"
 #include "vcom/messages.h"
 #include "vcom/parse.h"
@@ -28,105 +28,8 @@ namespace vcom {
 
 namespace {
 
-struct Found {
-  std::string dos;   // canonical DOS path
-  std::string host;  // host path
-  bool batch = false;
-};
-
-std::string extension_of(std::string_view name) {
-  std::string n = name_part(name);
-  std::size_t dot = find_char(n, '.');
-  return dot == std::string::npos ? "" : upper(n.substr(dot + 1));
-}
-
-bool try_candidate(const std::string& path, Found& f) {
-  dos::ResolvedPath rp;
-  if (dos::resolve(path, rp) != 0 || !rp.exists || rp.is_dir) return false;
-  f.dos = rp.dos;
-  f.host = rp.host;
-  f.batch = extension_of(rp.dos) == "BAT";
-  return true;
-}
-
-// DOS search order: .COM, .EXE, .BAT in each directory before the next.
-bool find_program(const std::string& word, Found& f) {
-  if (word.empty() || has_wildcard(word)) return false;
-  std::string ext = extension_of(word);
-  std::vector<std::string> names;
-  if (ext.empty()) {
-    std::string base = word;
-    if (!base.empty() && base.back() == '.') base.pop_back();
-    for (const char* e : {".COM", ".EXE", ".BAT"}) names.push_back(base + e);
-  } else if (ext == "COM" || ext == "EXE" || ext == "BAT") {
-    names.push_back(word);
-  } else {
-    return false;
-  }
-  if (looks_like_path(word)) {
-    for (const auto& n : names)
-      if (try_candidate(n, f)) return true;
-    return false;
-  }
-  std::vector<std::string> dirs{""};
-  std::string path = dos::get_env("PATH");
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t semi = find_char(path, ';', start);
-    std::string entry(trim(std::string_view(path).substr(start, semi == std::string::npos ? std::string::npos
-                                                                                          : semi - start)));
-    if (!entry.empty()) dirs.push_back(entry);
-    if (semi == std::string::npos) break;
-    start = semi + 1;
-  }
-  for (const auto& d : dirs)
-    for (const auto& n : names)
-      if (try_candidate(join_path(d, n), f)) return true;
-  return false;
-}
-
 // The status dos::spawn gives a program that a signal ended: this plus the signal.
 constexpr int kExitBySignal = 128;
-
-enum class Kind { kHost, kDos, kUnreadable };
-
-Kind program_kind(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Kind::kUnreadable;
-  unsigned char head[4] = {0, 0, 0, 0};
-  ssize_t n = ::read(fd, head, sizeof head);
-  ::close(fd);
-  if (n >= 4 && head[0] == 0x7F && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return Kind::kHost;
-  if (n >= 2 && head[0] == '#' && head[1] == '!') return Kind::kHost;
-  return Kind::kDos;
-}
-
-// Programs built on this machine library (the command processor itself, the
-// viewer, the compiler stand-ins) place DOS names on the host on their own,
-// the DOS way, and get their arguments as typed: for the command processor
-// they are command lines, where a host path would change what the line does.
-// Such a program is known by the name of the variable that carries the DOS
-// environment, which the library reads in every program built on it.
-constexpr char kMachineMarker[] = "VORN_DOSENV";
-
-bool built_on_machine(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool found = false;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 4) {
-    std::size_t size = static_cast<std::size_t>(st.st_size);
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p != MAP_FAILED) {
-      const auto* bytes = static_cast<const unsigned char*>(p);
-      bool elf = bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
-      found = elf && ::memmem(p, size, kMachineMarker, sizeof kMachineMarker - 1) != nullptr;
-      ::munmap(p, size);
-    }
-  }
-  ::close(fd);
-  return found;
-}
 
 // A name fit for the host PATH: plain ASCII letters, digits and a few marks,
 // so that it can never carry a path or an option of its own.
@@ -212,7 +115,7 @@ int spawn_with_io(const std::string& host, const std::vector<std::string>& argv,
 void run_host(Shell& sh, const std::string& host, const std::string& argv0, const std::string& rest,
               const Io& io) {
   std::vector<std::string> argv{argv0};
-  bool as_typed = built_on_machine(host);
+  bool as_typed = dos::built_on_machine(host);
   for (const auto& a : split_program_args(rest)) argv.push_back(as_typed ? a : host_argument(a));
   int rc = spawn_with_io(host, argv, io);
   // A program stopped by Ctrl-C (or Ctrl-\) leaves the terminal's "^C" at
@@ -227,28 +130,10 @@ void run_host(Shell& sh, const std::string& host, const std::string& argv0, cons
   sh.errorlevel = rc;
 }
 
-// The compiler package's tools (and editors) that have a stand-in. With tools=standins a
-// real DOS one of these names gives way to the stand-in the machine keeps
-// outside its drives (DIR/standins/NAME.EXE).
-constexpr const char* kStandinTools[] = {"LCC.EXE", "LLD.EXE", "MAKE.EXE", "RPP.EXE",
-                                         "SAPP.EXE", "SE3.EXE", "VZ.EXE"};
-constexpr char kStandinFolder[] = "standins";
-
-std::string standin_for(const std::string& dos_path) {
-  if (!dos::settings().standin_tools) return "";
-  std::string name = upper(name_part(dos_path));
-  for (const char* tool : kStandinTools) {
-    if (name != tool) continue;
-    std::string host = dos::machine_dir() + "/" + kStandinFolder + "/" + tool;
-    return ::access(host.c_str(), X_OK) == 0 ? host : "";
-  }
-  return "";
-}
-
 // A real DOS program runs on the machine's CPU; its exit code is the
 // ERRORLEVEL. A build without the CPU says so, and how to get it.
-void run_dos(Shell& sh, const Found& f, const std::string& rest, const Io& io) {
-  std::string standin = standin_for(f.dos);
+void run_dos(Shell& sh, const dos::Program& f, const std::string& rest, const Io& io) {
+  std::string standin = dos::standin_for(f.dos);
   if (!standin.empty()) {
     run_host(sh, standin, f.dos, rest, io);
     return;
@@ -278,20 +163,20 @@ void run_dos(Shell& sh, const Found& f, const std::string& rest, const Io& io) {
 void run_external(Shell& sh, std::string_view text, const Io& io, bool called) {
   std::string rest;
   std::string word = program_word(text, rest);
-  Found f;
-  if (find_program(word, f)) {
+  dos::Program f;
+  if (!has_wildcard(word) && dos::find_program(word, dos::Search::kProgramsAndBatch, f)) {
     if (f.batch) {
       sh.run_batch(f.dos, word, rest, called);
       return;
     }
-    switch (program_kind(f.host)) {
-      case Kind::kHost:
+    switch (dos::program_kind(f.host)) {
+      case dos::ProgramKind::kHost:
         run_host(sh, f.host, f.dos, rest, io);
         return;
-      case Kind::kDos:
+      case dos::ProgramKind::kDos:
         run_dos(sh, f, rest, io);
         return;
-      case Kind::kUnreadable:
+      case dos::ProgramKind::kUnreadable:
         sh.error_about(f.dos, msg::kAccessDenied);
         return;
     }

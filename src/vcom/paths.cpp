@@ -1,6 +1,7 @@
 // DOS path pieces and wildcard work (see paths.h).
 #include "vcom/paths.h"
 
+#include "machine/devices.h"
 #include "vcom/text.h"
 
 namespace vcom {
@@ -32,13 +33,16 @@ std::string join_path(std::string_view dir, std::string_view name) {
 }
 
 Device device_of(std::string_view path) {
-  std::string name = upper(name_part(path));
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  std::size_t dot = find_char(name, '.');
-  if (dot != std::string::npos) name.resize(dot);
-  if (name == "NUL") return Device::kNul;
-  if (name == "CON") return Device::kCon;
-  if (name == "PRN" || name == "LPT1") return Device::kPrn;
+  switch (dos::device_named(path)) {
+    case dos::Device::kCon: return Device::kCon;
+    case dos::Device::kPrn: return Device::kPrn;
+    // No serial port, and a clock the command processor has nothing to copy
+    // to or from: both take what is written and give nothing, as NUL.
+    case dos::Device::kNul:
+    case dos::Device::kAux:
+    case dos::Device::kClock: return Device::kNul;
+    case dos::Device::kNone: break;
+  }
   return Device::kNone;
 }
 

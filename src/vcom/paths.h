@@ -23,8 +23,8 @@ bool has_wildcard(std::string_view s);
 std::string join_path(std::string_view dir, std::string_view name);
 
 enum class Device { kNone, kNul, kCon, kPrn };
-// The device a path names: its last component (any extension, an optional
-// trailing ":") is NUL, CON, PRN or LPT1.
+// The device a path names, by the machine's device table, as the command
+// processor uses it (AUX, COM1-4 and CLOCK$ as NUL).
 Device device_of(std::string_view path);
 
 struct Match {

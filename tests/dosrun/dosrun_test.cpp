@@ -110,17 +110,6 @@ TEST(DosPrograms, TheTailIsCutAt126Bytes) {
   }
 }
 
-TEST(DosPrograms, ExeIsRelocatedAndWorksOnFiles) {
-  NEED_PROGRAMS();
-  DosMachine m({"FILEIO.EXE"});
-  m.put("C/WORK/IN.TXT", "hello world\r\nline two\r\n");
-  Result r = m.line("FILEIO");
-  EXPECT_EQ(r.out, "size=23\r\nexists=80\r\nattr=32\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/COPY.TXT"), "heXYo world\r\nline two\r\n");
-  EXPECT_EQ(m.get("C/WORK/NEW.TXT"), "0123");
-}
-
 TEST(DosPrograms, FindFirstSeesTheMachinesDosNames) {
   NEED_PROGRAMS();
   DosMachine m({"FIND.COM"});
@@ -149,27 +138,6 @@ TEST(DosPrograms, FindFirstSeesTheMachinesDosNames) {
   }
 }
 
-TEST(DosPrograms, DirectoriesAreTheMachines) {
-  NEED_PROGRAMS();
-  DosMachine m({"DIRS.COM"});
-  Result r = m.line("DIRS");
-  EXPECT_EQ(r.out, "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=3\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/NEWDIR/G.TXT"), "F");
-  EXPECT_FALSE(m.has("C/WORK/NEWDIR/F.TXT"));
-  // The program went back up: the machine's current directory is where it was.
-  EXPECT_EQ(m.cwd(), "C:\\WORK");
-}
-
-TEST(DosPrograms, ChangesOfDirectoryStayWithTheMachine) {
-  NEED_PROGRAMS();
-  DosMachine m({"DIRS.COM"});
-  m.mkdir("C/WORK/NOWHERE");  // now the last CD of the program succeeds
-  Result r = m.line("DIRS");
-  EXPECT_EQ(r.out, "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=0\r\n");
-  EXPECT_EQ(m.cwd(), "C:\\WORK\\NOWHERE");
-}
-
 TEST(DosPrograms, StandardHandlesFollowRedirectionsAndPipes) {
   NEED_PROGRAMS();
   DosMachine m({"UPPER.COM"});
@@ -191,15 +159,124 @@ TEST(DosPrograms, StandardHandlesFollowRedirectionsAndPipes) {
   EXPECT_EQ(r.out, "abc\r\n");  // echoed on the console
 }
 
-TEST(DosPrograms, ExecRunsAChildAndGetsItsExitCode) {
+// One run of a program on a machine made for it: what is put there first,
+// the command line and its keys, and what the program prints, leaves and
+// ends with.
+struct ProgramRun {
+  const char* what;
+  std::vector<std::string> programs;  // into C:\BIN (on the PATH)
+  std::vector<std::string> in_work;   // into C:\WORK (where EXEC finds them)
+  std::vector<std::pair<std::string, std::string>> files;    // put first: machine path, bytes
+  std::vector<std::pair<std::string, std::string>> scripts;  // host scripts put first: machine path, body
+  std::vector<std::string> settings;  // lines added to machine.cfg
+  std::vector<std::string> folders;   // made first
+  const char* line;
+  std::string keys;
+  std::string out;
+  int status;
+  std::vector<std::pair<std::string, std::string>> after;  // files it leaves ("<missing>": none)
+  std::string cwd;                                          // the current directory after it ("": not looked at)
+};
+
+const std::string kIn = "hello world\r\nline two\r\n";
+
+const ProgramRun kRuns[] = {
+    {"an MZ program is relocated and works on files", {"FILEIO.EXE"}, {}, {{"C/WORK/IN.TXT", kIn}}, {}, {}, {},
+     "FILEIO", "", "size=23\r\nexists=80\r\nattr=32\r\n", 0,
+     {{"C/WORK/COPY.TXT", "heXYo world\r\nline two\r\n"}, {"C/WORK/NEW.TXT", "0123"}}, ""},
+    // The program went back up: the machine's current directory is where it was.
+    {"directories are the machine's", {"DIRS.COM"}, {}, {}, {}, {}, {}, "DIRS", "",
+     "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=3\r\n", 0, {{"C/WORK/NEWDIR/G.TXT", "F"}, {"C/WORK/NEWDIR/F.TXT", "<missing>"}},
+     "C:\\WORK"},
+    // Now the last CD of the program succeeds, and it stays with the machine.
+    {"a change of directory stays with the machine", {"DIRS.COM"}, {}, {}, {}, {}, {"C/WORK/NOWHERE"}, "DIRS", "",
+     "C:\\WORK\\NEWDIR\r\nrd=5\r\ncd=0\r\n", 0, {}, "C:\\WORK\\NOWHERE"},
+    // The child inherits the parent's redirected standard output.
+    {"EXEC runs a child and gets its exit code", {"PARENT.COM"}, {"CHILD.COM"}, {}, {}, {}, {}, "PARENT > P.TXT", "",
+     "", 5,
+     {{"C/WORK/P.TXT", "child: hello child\r\nchild exit=42\r\nchild: hello child\r\nchild exit=42\r\n"},
+      {"C/WORK/CHILD.TXT", "made by child\r\nmade by child\r\n"}},
+     ""},
+    // CHILD.COM is a host program here: the DOS parent starts it all the same.
+    {"EXEC of a host program goes through the machine", {"PARENT.COM"}, {}, {},
+     {{"C/WORK/CHILD.COM", "echo \"host child:$*\"\nexit 9\n"}}, {}, {}, "PARENT", "",
+     "host child:hello child\nchild exit=9\r\nhost child:hello child\nchild exit=9\r\n", 5, {}, ""},
+    // The DOS child never runs.
+    {"EXEC gives a tool its stand-in as the command line does", {"PARENT.COM"}, {"CHILD.COM"}, {},
+     {{"standins/CHILD.COM", "echo \"stand-in:$*\"\nexit 7\n"}}, {"tools=standins"}, {}, "PARENT", "",
+     "stand-in:hello child\nchild exit=7\r\nstand-in:hello child\nchild exit=7\r\n", 5, {{"C/WORK/CHILD.TXT", "<missing>"}},
+     ""},
+    {"EXEC of the command processor runs a line", {"SHELL.COM"}, {}, {}, {}, {}, {}, "SHELL", "", "shell exit=0\r\n", 0,
+     {{"C/WORK/SH.TXT", "from the shell\r\n"}}, ""},
+    // AH=09h, 3Dh, 25h: three calls through the handler, each served by the
+    // machine behind it, the carry of 3Dh intact; the timer handler is called.
+    {"a program's own handlers chain to the machine", {"HOOK.COM"}, {}, {}, {}, {}, {}, "HOOK", "",
+     "through the handler\r\n3\r\nthree ticks\r\n", 0, {}, ""},
+    // The overlay's code returned 1234; the MZ image's relocated word (its
+    // data segment, 21 paragraphs into the image) moved by the factor alone.
+    {"EXEC loads an overlay", {"OVERLAY.COM"}, {"OVL.BIN", "FILEIO.EXE"}, {}, {}, {}, {}, "OVERLAY", "",
+     "1234\r\n21\r\n", 0, {}, ""},
+    {"memory blocks resize, allocate and free", {"MEM.COM"}, {}, {}, {}, {}, {}, "MEM", "",
+     "shrink ok\r\nalloc ok\r\ntoo big refused\r\ngrow ok\r\nfree ok\r\n", 0, {}, ""},
+    {"keys are read through the console", {"KEYS.COM"}, {}, {}, {}, {}, {}, "KEYS", "abc", "press:[a][b]c[c]\r\n", 0,
+     {}, ""},
+    // With no keys at all the program still ends: reads at the end of input
+    // answer Ctrl-Z (the BIOS's read too), they never wait.
+    {"keys after the end of the input", {"KEYS.COM"}, {}, {}, {}, {}, {}, "KEYS", "",
+     "press:[\x1a][\x1a][\x1a]\r\n", 0, {}, ""},
+    // No CR among them: in raw mode none is needed, nothing is echoed.
+    {"a console in raw mode gives keys as they come", {"RAWKEYS.COM"}, {}, {}, {}, {}, {}, "RAWKEYS", "xyz",
+     "got:xyz\r\n" + std::to_string(0x80F3) + "\r\n", 0, {}, ""},
+    {"the BIOS's text services and clock", {"BIOS.COM"}, {}, {}, {}, {}, {}, "BIOS", "",
+     "TF\r\n640\r\n32\r\nticks moved\r\n", 0, {}, ""},
+    // 64 sectors of 512 bytes a cluster from both, a fixed disk (F8h), and
+    // FFFFh for a drive the machine lacks.
+    {"free space and allocation information agree", {"FREE.COM"}, {}, {}, {}, {}, {}, "FREE", "",
+     "64 512 64 512 248 65535\r\n", 0, {}, ""},
+    // The program's output goes where it was sent, the machine's line to the console.
+    {"the machine's line is never redirected", {"BADINT.COM"}, {}, {}, {}, {}, {}, "BADINT > OUT.TXT", "",
+     "BADINT.COM: INT 21h AH=5Fh is not available\r\n", 255, {{"C/WORK/OUT.TXT", "before\r\n"}}, ""},
+    {"Ctrl-C ends a program that never asks for keys", {"SPIN.COM"}, {}, {}, {}, {}, {}, "SPIN", "\x03",
+     "spinning\r\n^C\r\n", 255, {}, ""},
+    {"a file that is no program is refused", {}, {}, {{"C/BIN/SHORT.EXE", std::string("MZ\x90\x00\x03\x00", 6)}}, {},
+     {}, {}, "SHORT", "", "SHORT.EXE: the program cannot be loaded\r\n", 255, {}, ""},
+    // From 6 back by 10 (-4): nothing read there; on by 6 to 2 ("c"); from the
+    // end back by 7 (-1), on by 1 to the start ("a").
+    {"a file pointer may go before the start", {"SEEKNEG.COM"}, {}, {}, {}, {}, {}, "SEEKNEG", "",
+     "65535 65532\r\n0 -\r\n0 2\r\n1 c\r\n65535 65535\r\n0 0\r\n1 a\r\n", 0, {{"C/WORK/NEG.TXT", "abcdef"}}, ""},
+    // Created and written: 0; closed: 10; reopened and written: still 10;
+    // committed: 20; written again: 20; closed: 30.
+    {"find-first shows the size of the last close while a file is written", {"GROW.COM"}, {}, {}, {}, {}, {}, "GROW",
+     "", "0 10 10 20 20 30 \r\n", 0, {{"C/WORK/GROW.TXT", "012345678901234567890123456789"}}, ""},
+    // 16130 days after 1 January 1980; a longer read still gets one record.
+    {"the clock device reads as DOS keeps the time", {"CLOCKDEV.COM"}, {}, {}, {}, {"clock=2024-02-29 13:45:30"}, {},
+     "CLOCKDEV", "", "16130 13 45 30 0 6\r\n", 0, {}, ""},
+    // The LF after the first CR starts the second line on the screen only; the
+    // one after the second is what the read by handle gets.
+    {"AH=0Ah from a file echoes and leaves the line feed", {"LINEIN.COM"}, {},
+     {{"C/WORK/IN.TXT", "ab\r\ncdefgh\r\nxy\r\n"}}, {}, {}, {}, "LINEIN < IN.TXT > OUT.TXT", "", "", 0,
+     {{"C/WORK/RES.TXT", "2:ab\r|4:cdef\r|\n"}, {"C/WORK/OUT.TXT", "ab\r\r\ncdef\r"}}, ""},
+};
+
+TEST(DosPrograms, RunsGiveTheirOutputFilesAndExitCodes) {
   NEED_PROGRAMS();
-  DosMachine m({"PARENT.COM"}, {"CHILD.COM"});
-  Result r = m.line("PARENT > P.TXT");
-  EXPECT_EQ(r.status, 5);
-  // The child inherits the parent's redirected standard output.
-  EXPECT_EQ(m.get("C/WORK/P.TXT"),
-            "child: hello child\r\nchild exit=42\r\nchild: hello child\r\nchild exit=42\r\n");
-  EXPECT_EQ(m.get("C/WORK/CHILD.TXT"), "made by child\r\nmade by child\r\n");
+  for (const ProgramRun& c : kRuns) {
+    DosMachine m(c.programs, c.in_work);
+    for (const auto& s : c.settings) std::ofstream(m.host("machine.cfg"), std::ios::app) << s << "\n";
+    for (const auto& f : c.folders) m.mkdir(f);
+    for (const auto& [rel, bytes] : c.files) m.put(rel, bytes);
+    for (const auto& [rel, body] : c.scripts) {
+      fs::create_directories(fs::path(m.host(rel)).parent_path());
+      m.put_script(rel, body);
+    }
+    Result r = m.line(c.line, c.keys);
+    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(r.status, c.status) << c.what;
+    for (const auto& [rel, bytes] : c.after) EXPECT_EQ(m.get(rel), bytes) << c.what << ": " << rel;
+    if (!c.cwd.empty()) {
+      EXPECT_EQ(m.cwd(), c.cwd) << c.what;
+    }
+  }
 }
 
 TEST(DosPrograms, ExecOfWhatIsNoProgramFails) {
@@ -223,25 +300,6 @@ TEST(DosPrograms, ExecOfWhatIsNoProgramFails) {
   }
 }
 
-TEST(DosPrograms, ExecOfAHostProgramGoesThroughTheMachine) {
-  NEED_PROGRAMS();
-  DosMachine m({"PARENT.COM"});
-  // CHILD.COM is a host program here: the DOS parent starts it all the same.
-  m.put_script("C/WORK/CHILD.COM", "echo \"host child:$*\"\nexit 9\n");
-  Result r = m.line("PARENT");
-  EXPECT_EQ(r.out, "host child:hello child\nchild exit=9\r\nhost child:hello child\nchild exit=9\r\n");
-  EXPECT_EQ(r.status, 5);
-}
-
-TEST(DosPrograms, ExecOfTheCommandProcessorRunsALine) {
-  NEED_PROGRAMS();
-  DosMachine m({"SHELL.COM"});
-  Result r = m.line("SHELL");
-  EXPECT_EQ(r.out, "shell exit=0\r\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(m.get("C/WORK/SH.TXT"), "from the shell\r\n");
-}
-
 TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
   NEED_PROGRAMS();
   if (!Programs::get().c_missing().empty()) GTEST_SKIP() << Programs::get().c_missing();
@@ -254,26 +312,6 @@ TEST(DosPrograms, ACProgramOfTheDosCompilerRuns) {
   EXPECT_EQ(m.get("C/WORK/CTEST.TXT"), "written by C 42\n");
 }
 
-TEST(DosPrograms, AProgramsOwnHandlersChainToTheMachine) {
-  NEED_PROGRAMS();
-  DosMachine m({"HOOK.COM"});
-  Result r = m.line("HOOK");
-  // AH=09h, 3Dh, 25h: three calls through the handler, each served by the
-  // machine behind it, the carry of 3Dh intact; the timer handler is called.
-  EXPECT_EQ(r.out, "through the handler\r\n3\r\nthree ticks\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, ExecLoadsAnOverlay) {
-  NEED_PROGRAMS();
-  DosMachine m({"OVERLAY.COM"}, {"OVL.BIN", "FILEIO.EXE"});
-  Result r = m.line("OVERLAY");
-  // The overlay's code returned 1234; the MZ image's relocated word (its
-  // data segment, 21 paragraphs into the image) moved by the factor alone.
-  EXPECT_EQ(r.out, "1234\r\n21\r\n");
-  EXPECT_EQ(r.status, 0) << r.out;
-}
-
 TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
   NEED_PROGRAMS();
   DosMachine m({"CHILD.COM"});
@@ -282,54 +320,6 @@ TEST(DosPrograms, TheExitCodeIsTheErrorlevel) {
         "IF NOT ERRORLEVEL 41 ECHO below\r\n");
   Result r = m.line("T");
   EXPECT_EQ(r.out, "at\r\n");
-}
-
-TEST(DosPrograms, MemoryBlocksResizeAllocateAndFree) {
-  NEED_PROGRAMS();
-  DosMachine m({"MEM.COM"});
-  Result r = m.line("MEM");
-  EXPECT_EQ(r.out, "shrink ok\r\nalloc ok\r\ntoo big refused\r\ngrow ok\r\nfree ok\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, KeysAreReadThroughTheConsole) {
-  NEED_PROGRAMS();
-  DosMachine m({"KEYS.COM"});
-  Result r = m.line("KEYS", "abc");
-  EXPECT_EQ(r.out, "press:[a][b]c[c]\r\n");
-  EXPECT_EQ(r.status, 0);
-  // With no keys at all the program still ends: reads at the end of input
-  // answer Ctrl-Z (or nothing), they never wait.
-  r = m.line("KEYS");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, 6), "press:");
-}
-
-TEST(DosPrograms, AConsoleInRawModeGivesKeysAsTheyCome) {
-  NEED_PROGRAMS();
-  DosMachine m({"RAWKEYS.COM"});
-  // No CR among them: in raw mode none is needed, nothing is echoed.
-  Result r = m.line("RAWKEYS", "xyz");
-  EXPECT_EQ(r.out, "got:xyz\r\n" + std::to_string(0x80F3) + "\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, BiosTextServicesAndTheClock) {
-  NEED_PROGRAMS();
-  DosMachine m({"BIOS.COM"});
-  Result r = m.line("BIOS");
-  EXPECT_EQ(r.out, "TF\r\n640\r\n32\r\nticks moved\r\n");
-  EXPECT_EQ(r.status, 0);
-}
-
-TEST(DosPrograms, FreeSpaceAndAllocationInformationAgree) {
-  NEED_PROGRAMS();
-  DosMachine m({"FREE.COM"});
-  Result r = m.line("FREE");
-  // 64 sectors of 512 bytes a cluster from both, a fixed disk (F8h), and
-  // FFFFh for a drive the machine lacks.
-  EXPECT_EQ(r.out, "64 512 64 512 248 65535\r\n");
-  EXPECT_EQ(r.status, 0);
 }
 
 TEST(DosPrograms, TheBiosKnowsWhereTheCursorIs) {
@@ -360,7 +350,7 @@ TEST(DosPrograms, ShiftJisTextReadsRightOnAUtf8Terminal) {
 
 TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
   NEED_PROGRAMS();
-  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM", "WRAP.COM"});
+  DosMachine m({"BADINT.COM", "VRAM.COM", "GRAPHIC.COM", "BADOP.COM", "DISK.COM", "IOCTL4.COM", "WRAP.COM"});
   struct Case {
     const char* program;
     const char* out;
@@ -370,6 +360,7 @@ TEST(DosPrograms, WhatTheMachineLacksEndsTheProgramWithOneLine) {
       {"GRAPHIC", "GRAPHIC.COM: INT 10h video mode 13h (graphics) is not available\r\n"},
       {"BADOP", "before\r\nBADOP.COM: the instruction 0F 0B "},
       {"DISK", "DISK.COM: INT 13h is not available\r\n"},
+      {"IOCTL4", "before\r\nIOCTL4.COM: INT 21h AX=4404h is not available\r\n"},
       // After it saw memory wrap at 1 MB as an 8086's does.
       {"WRAP", "wraps\r\nWRAP.COM: a restart of the machine is not available\r\n"},
   };
@@ -400,21 +391,100 @@ TEST(DosPrograms, AChildThatRunsIntoALimitEndsWith255AndItsParentGoesOn) {
   }
 }
 
-TEST(DosPrograms, TheMachinesLineIsNeverRedirected) {
+TEST(DosPrograms, CtrlCEntersTheProgramsHandlerLikeAnInterrupt) {
   NEED_PROGRAMS();
-  DosMachine m({"BADINT.COM"});
-  Result r = m.line("BADINT > OUT.TXT");
-  EXPECT_EQ(m.get("C/WORK/OUT.TXT"), "before\r\n");  // the program's output
-  EXPECT_EQ(r.out, "BADINT.COM: INT 21h AH=5Fh is not available\r\n");  // the machine's, on the console
-  EXPECT_EQ(r.status, 255);
+  DosMachine m({"BREAK.COM"});
+  // However the program waits, the Ctrl-C reaches its INT 23h handler, with
+  // interrupts off as a real interrupt entry leaves them; a program that
+  // polls the status call gets the break, not a key 03h.
+  struct Case {
+    const char* how;
+  } cases[] = {{"S"}, {"B"}, {"1"}, {"8"}, {"A"}};
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("BREAK ") + c.how, "\x03");
+    EXPECT_EQ(r.out, "^C\r\nbreak if=0\r\n") << c.how;
+    EXPECT_EQ(r.status, 2) << c.how;
+  }
 }
 
-TEST(DosPrograms, CtrlCEndsAProgramThatNeverAsksForKeys) {
+TEST(DosPrograms, TrueNamesAreMadeFromTheText) {
   NEED_PROGRAMS();
-  DosMachine m({"SPIN.COM"});
-  Result r = m.line("SPIN", "\x03");
-  EXPECT_EQ(r.out, "spinning\r\n^C\r\n");
-  EXPECT_EQ(r.status, 255);
+  DosMachine m({"TRUENAME.COM"});
+  struct Case {
+    const char* name;
+    const char* out;
+    int status;
+  } cases[] = {
+      {"x.c", "C:\\WORK\\X.C\r\n", 0},
+      {"NOWHERE\\X.C", "C:\\WORK\\NOWHERE\\X.C\r\n", 0},  // the folder need not exist
+      {"..\\NO\\..\\a.txt", "C:\\A.TXT\r\n", 0},
+      {"D:\\NO\\SUCH\\longname.text", "D:\\NO\\SUCH\\LONGNAME.TEX\r\n", 0},
+      {"\\..", "3\r\n", 1},
+      {"Q:\\X", "3\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    Result r = m.line(std::string("TRUENAME ") + c.name);
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+  }
+}
+
+TEST(DosPrograms, BufferedInputAtTheBoundsOfItsBuffer) {
+  NEED_PROGRAMS();
+  DosMachine m({"LINEIN.COM"});
+  // A buffer of 5: 4 bytes and the CR. RES.TXT holds each line's count and
+  // bytes, then the byte a read by handle finds after them ("-": none).
+  struct Case {
+    const char* keys;
+    const char* res;
+    const char* out;
+  } cases[] = {
+      {"abc\rabcd\r", "3:abc\r|4:abcd\r|-", "abc\r\nabcd\r\n"},  // one below, at
+      {"abcde\rx\r", "4:abcd\r|1:x\r|-", "abcd\r\nx\r\n"},       // one above: the fifth is refused
+  };
+  for (const auto& c : cases) {
+    Result r = m.line("LINEIN", c.keys);
+    EXPECT_EQ(m.get("C/WORK/RES.TXT"), c.res) << c.keys;
+    EXPECT_EQ(r.out, c.out) << c.keys;
+  }
+}
+
+TEST(DosPrograms, AReadOfTheConsoleTakesALineOf127Bytes) {
+  NEED_PROGRAMS();
+  DosMachine m({"CONREAD.COM"});
+  struct Case {
+    std::size_t typed;
+    const char* out;
+  } cases[] = {
+      {126, "got 128\r\n"},  // one below: the line, CR and LF
+      {127, "got 129\r\n"},  // at
+      {128, "got 129\r\n"},  // one above: the last byte is refused
+  };
+  for (const auto& c : cases) {
+    Result r = m.line("CONREAD", std::string(c.typed, 'x') + "\r");
+    std::string out = r.out.substr(r.out.find("got"));
+    EXPECT_EQ(out, c.out) << c.typed;
+  }
+}
+
+// The command processor binds the CPU library only when it starts a DOS
+// program: the dynamic linker's own account (LD_DEBUG) of what it loaded.
+TEST(DosPrograms, TheCpuLibraryIsLoadedOnlyWhenADosProgramStarts) {
+  NEED_PROGRAMS();
+  DosMachine m({"CARRY.COM"});
+  struct Case {
+    const char* line;
+    bool loads;
+  } cases[] = {
+      {"REM", false},
+      {"ECHO hello", false},
+      {"CARRY 1", true},
+  };
+  for (const auto& c : cases) {
+    Result r = m.run({"/C", c.line}, "", {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(r.status, 0) << c.line;
+    EXPECT_EQ(r.err.find("libunicorn") != std::string::npos, c.loads) << c.line << ":\n" << r.err;
+  }
 }
 
 // ------------------------------------------- long computations, many slices
@@ -524,6 +594,35 @@ INSTANTIATE_TEST_SUITE_P(
                 [](unsigned n, const std::string& data) { return crc32_line(data, n); }}),
     long_run_name);
 
+TEST(DosPrograms, DeviceNamesAreTheSameForTheCommandProcessorAndADosProgram) {
+  NEED_PROGRAMS();
+  DosMachine m({"MKFILE.COM"});
+  std::ofstream(m.host("machine.cfg"), std::ios::app) << "printer=file:PRINTED.TXT\n";
+  struct Case {
+    const char* name;  // as written, and the host file a non-device becomes
+    bool file;
+    bool printed;
+  } cases[] = {
+      {"AUX", false, false},     {"COM1", false, false}, {"COM4", false, false},
+      {"COM5", true, false},     // one past the serial ports
+      {"LPT2", false, true},     {"LPT3", false, true},
+      {"LPT4", true, false},     // one past the printers
+      {"AUX.TXT", false, false}, // any extension
+      {"CLOCK$", false, false},  {"NUL", false, false},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& line : {std::string("ECHO x> ") + c.name, std::string("MKFILE ") + c.name}) {
+      auto printed_size = [&] { return m.has("PRINTED.TXT") ? m.get("PRINTED.TXT").size() : 0; };
+      std::size_t printed = printed_size();
+      Result r = m.line(line);
+      EXPECT_EQ(r.status, 0) << line << ": " << r.out;
+      EXPECT_EQ(m.has(std::string("C/WORK/") + c.name), c.file) << line;
+      EXPECT_EQ(printed_size() > printed, c.printed) << line;
+      fs::remove(m.host(std::string("C/WORK/") + c.name));
+    }
+  }
+}
+
 // An MZ header for an image of IMAGE bytes that asks for MIN paragraphs
 // more; the image ends with exit code 4.
 std::string mz_program(std::size_t image, std::uint16_t min) {
@@ -571,15 +670,6 @@ TEST(DosPrograms, ProgramSizesAtTheirBounds) {
     EXPECT_EQ(r.status, c.status) << c.name;
     EXPECT_EQ(r.out, c.out) << c.name;
   }
-}
-
-TEST(DosPrograms, AFileThatIsNoProgramIsRefused) {
-  NEED_PROGRAMS();
-  DosMachine m({});
-  m.put("C/BIN/SHORT.EXE", std::string("MZ\x90\x00\x03\x00", 6));
-  Result r = m.line("SHORT");
-  EXPECT_EQ(r.out, "SHORT.EXE: the program cannot be loaded\r\n");
-  EXPECT_EQ(r.status, 255);
 }
 
 // ------------------------------------------------ fresh machines, vornrun

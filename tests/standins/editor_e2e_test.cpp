@@ -207,6 +207,78 @@ TEST_F(EditorsEndToEnd, LinkOnlyFailureLeadsToTheCallingSource) {
   quit_vorn(*t);
 }
 
+// Every error of the build one key away: ERR.TXT with two errors for BAD.C
+// and one for another file. vim has them as its error list (the list
+// window shows them all, :cn and :cp go from one to the next), emacs
+// ERR.TXT in compilation mode (M-g n, M-g p), jed ERR.TXT in the other
+// window, nano ERR.TXT as its second buffer (M->). The first error shown is
+// the one `jump` names: the first, or with jump=1 the last.
+TEST_F(EditorsEndToEnd, EveryErrorIsOneKeyAway) {
+  const std::string source = vt::read_file(src("BAD.C"));
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < source.size();) {
+    std::size_t nl = source.find("\r\n", i);
+    lines.push_back(source.substr(i, nl - i));
+    i = nl == std::string::npos ? source.size() : nl + 2;
+  }
+  const int first = 4, second = 10;
+  ASSERT_GE(lines.size(), 11u);
+  const std::string first_text = lines[first - 1], second_text = lines[second - 1];
+  ASSERT_EQ(first_text, "int main(void)");
+  ASSERT_EQ(second_text, "        total += i");
+  vt::write_file(src("ERR.TXT"), "BAD.C(4) : \x83\x47\x83\x89\x81\x5b: first one\r\n"
+                                 "OTHER.C(3) : elsewhere\r\n"
+                                 "BAD.C(10) : \x83\x47\x83\x89\x81\x5b: second one\r\n");
+  struct Case {
+    const char* edit;
+    std::vector<std::string> shows;      // beside the source, at the start
+    std::vector<std::string> next, prev;  // to the next and the previous error (or to ERR.TXT)
+    std::vector<std::string> quit;
+  };
+  const std::vector<Case> cases = {
+      {"vim", {"BAD.C|4| ", "OTHER.C(3) : elsewhere", "BAD.C|10| "}, {":cn", "Enter"}, {":cp", "Enter"},
+       {":q", "Enter"}},
+      {"emacs", {"OTHER.C(3) : elsewhere"}, {"M-g", "n"}, {"M-g", "p"}, {"C-x", "C-c"}},
+      {"jed", {"OTHER.C(3) : elsewhere"}, {}, {}, {"C-x", "C-c"}},
+      // nano closes one buffer at a time.
+      {"nano", {}, {"M->"}, {"M->"}, {"C-x", "C-x"}},
+  };
+  int ran = 0;
+  for (const auto& c : cases) {
+    if (host_program(c.edit).empty()) {
+      std::printf("[ SKIPPED  ] %s is not installed\n", c.edit);
+      continue;
+    }
+    for (int jump : {0, 1}) {
+      SCOPED_TRACE(std::string(c.edit) + " jump=" + std::to_string(jump));
+      vt::write_file(machine_ + "/C/LSIC86/VORN.CFG",
+                     vt::VornCfg{.edit = c.edit, .cursor_index = 5, .jump = jump}.text());
+      auto t = start();
+      t->keys({"d"});
+      ASSERT_TRUE(t->wait({"total += i"})) << t->screen();
+      EXPECT_TRUE(t->wait_cursor_on(jump == 0 ? first_text : second_text)) << t->screen();
+      if (!c.shows.empty()) {
+        EXPECT_TRUE(t->wait(c.shows)) << t->screen();
+      }
+      if (std::string(c.edit) == "nano") {
+        // The second buffer is ERR.TXT, one key away, and the same key back.
+        t->keys(c.next);
+        EXPECT_TRUE(t->wait({"OTHER.C(3) : elsewhere"})) << t->screen();
+        t->keys(c.prev);
+        EXPECT_TRUE(t->wait_cursor_on(jump == 0 ? first_text : second_text)) << t->screen();
+      } else if (!c.next.empty()) {
+        t->keys(jump == 0 ? c.next : c.prev);
+        EXPECT_TRUE(t->wait_cursor_on(jump == 0 ? second_text : first_text)) << t->screen();
+      }
+      t->keys(c.quit);
+      ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
+      quit_vorn(*t);
+    }
+    ++ran;
+  }
+  if (ran == 0) GTEST_SKIP() << "none of vim, emacs, jed and nano is installed";
+}
+
 // An editor setting whose host editor is missing: the message stays until
 // a key, then VORN goes on.
 TEST_F(EditorsEndToEnd, AMissingHostEditorIsSaidUntilAKey) {

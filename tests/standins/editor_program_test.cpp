@@ -3,6 +3,7 @@
 // files and options reach the host editor, the UTF-8 view and the
 // write-back as Shift_JIS, backups, and the messages that wait for a key.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -343,6 +344,76 @@ TEST_F(EditorProgram, AMissingEditorIsSaidAndWaitsForAKey) {
   EXPECT_EQ(p.wait_exit(), 1);
   EXPECT_EQ(vt::read_file(path("SRC/A.C")), "a\r\n");
   EXPECT_FALSE(views_left());
+}
+
+// A file the editor wrote beside its view under a name of its own (nano's
+// Write Out, its NAME.save on a hang-up) is not deleted with the views: it
+// goes beside the source as a DOS text, under its own name where that is a
+// DOS name that is free, else under a name VORN's list shows.
+TEST_F(EditorProgram, AFileTheEditorWroteBesideItsViewIsKept) {
+  vt::write_file(path("SRC/W.C"), "int a;\r\n");
+  vt::write_file(path("SRC/TAKEN.C"), "mine\r\n");
+  const std::string view_dir = "d=$(dirname \"$(head -n 1 \"$RECORD\")\"); ";
+  vt::PtyDriver p({path("LSIC86/BIN/NANO.EXE"), path("SRC/W.C")},
+                  {{"LANG", "C.UTF-8"},
+                   {"PATH", path("host") + ":/usr/bin:/bin"},
+                   {"RECORD", path("args")},
+                   {"EDIT_THEN", view_dir + "printf '" + u8s(u8"/* 表 */\\n") + "' > \"$d/NEW.C\"; " +
+                                     "printf 'b\\n' > \"$d/TAKEN.C\"; printf 'c\\n' > \"$d/W.C.save\"; " +
+                                     "printf 'swap' > \"$d/.W.C.swp\""},
+                   {"TMPDIR", path("tmp")}},
+                  path("SRC"));
+  ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
+  for (const std::string& said : std::vector<std::string>{u8s(u8"エディタが書いた NEW.C は NEW.C にあります"),
+                                 u8s(u8"エディタが書いた TAKEN.C は W~1.C にあります"),
+                                 u8s(u8"エディタが書いた W.C.save は W~2.C にあります")})
+    EXPECT_NE(p.output().find(said), std::string::npos) << said << "\n" << p.output();
+  p.send(" ");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(vt::read_file(path("SRC/NEW.C")), "/* \x95\x5c */\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/TAKEN.C")), "mine\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/W~1.C")), "b\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/W~2.C")), "c\r\n");
+  EXPECT_EQ(vt::read_file(path("SRC/W.C")), "int a;\r\n");
+  EXPECT_FALSE(views_left());
+}
+
+// The source keeps its owner and mode; its backup and a kept copy take its
+// mode.
+TEST_F(EditorProgram, TheSourceKeepsItsOwnerAndModeAndItsCopiesTakeItsMode) {
+  vt::write_file(path("SRC/M.C"), "int a;\r\n");
+  fs::permissions(path("SRC/M.C"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const bool root = geteuid() == 0;
+  // Root can give the file to someone else, as another user's file is
+  // edited by root.
+  if (root) {
+    ASSERT_EQ(chown(path("SRC/M.C").c_str(), 1234, 1235), 0);
+  }
+  auto mode = [](const std::string& p) { return fs::status(p).permissions(); };
+  const fs::perms want = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  ASSERT_EQ(edit("NANO.EXE", {path("SRC/M.C")}, "M.C", "s/a/b/").status, 0);
+  EXPECT_EQ(vt::read_file(path("SRC/M.C")), "int b;\r\n");
+  EXPECT_EQ(mode(path("SRC/M.C")), want);
+  EXPECT_EQ(mode(path("SRC/M.BAK")), want);
+  if (root) {
+    struct stat st;
+    ASSERT_EQ(stat(path("SRC/M.C").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 1235u);
+  }
+  // A copy kept beside (Shift_JIS cannot hold the edit).
+  vt::PtyDriver p({path("LSIC86/BIN/NANO.EXE"), path("SRC/M.C")},
+                  {{"LANG", "C.UTF-8"},
+                   {"PATH", path("host") + ":/usr/bin:/bin"},
+                   {"RECORD", path("args")},
+                   {"EDIT_NAME", "M.C"},
+                   {"EDIT_SED", "s/b/\xf0\x9f\x98\x80/"},
+                   {"TMPDIR", path("tmp")}},
+                  path("SRC"));
+  ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
+  p.send(" ");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(mode(path("SRC/M~1.C")), want);
 }
 
 TEST_F(EditorProgram, AReadOnlySourceIsNeverWritten) {

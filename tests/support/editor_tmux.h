@@ -73,6 +73,14 @@ class Tmux {
     if (at == std::string::npos) return "";
     return s.substr(at, s.find('\n', at) - at);
   }
+  // Until the cursor is on a row holding TEXT.
+  bool wait_cursor_on(const std::string& text, int timeout_ms = 15000) {
+    for (int waited = 0;; waited += kPollMs) {
+      if (cursor_row().find(text) != std::string::npos) return true;
+      if (waited > timeout_ms) return false;
+      pause_ms(kPollMs);
+    }
+  }
   void keys(const std::vector<std::string>& names) {
     std::vector<std::string> argv = {tmux(), "-L", socket_, "send-keys", "-t", "t"};
     argv.insert(argv.end(), names.begin(), names.end());

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "machine/devices.h"
 #include "machine/sjis.h"
 
 namespace vorn::build {
@@ -68,25 +69,7 @@ bool is_plain_dos_name(const char* name, bool allow_extension) {
   return plain_component(name, std::strlen(name), allow_extension);
 }
 
-namespace {
-
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
-bool is_device_name(const char* name) {
-  static constexpr const char* kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "LPT1", "LPT2", "LPT3",
-                                             "COM1", "COM2", "COM3", "COM4", "CLOCK$"};
-  std::size_t n = 0;
-  while (name[n] != '\0' && name[n] != '.') ++n;
-  for (const char* device : kDevices) {
-    if (std::strlen(device) != n) continue;
-    std::size_t i = 0;
-    while (i < n && ascii_upper(name[i]) == device[i]) ++i;
-    if (i == n) return true;
-  }
-  return false;
-}
+bool is_device_name(const char* name) { return dos::device_named(name) != dos::Device::kNone; }
 
 bool is_plain_dos_path(const char* path) {
   std::size_t n = std::strlen(path);
