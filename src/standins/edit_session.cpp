@@ -34,6 +34,7 @@
 #include "error_list.h"
 #include "file_write.h"
 #include "hostproc.h"
+#include "machine/console_io.h"
 #include "report/error_scan.h"
 #include "sjis_view.h"
 
@@ -92,10 +93,20 @@ std::string keep_name(const std::string& file) {
   return "";
 }
 
-bool utf8_locale() {
-  ::setlocale(LC_CTYPE, "");
-  const char* cs = ::nl_langinfo(CODESET);
-  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+// The locale an editor gets on a UTF-8 terminal whose locale says
+// otherwise (an unset or C locale, which the machine reads as UTF-8): one
+// whose characters are UTF-8, so that the editor shows and types them as
+// the terminal does. Empty when the locale is UTF-8 already, or none is.
+std::string utf8_locale_for_editor() {
+  locale_t here = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+  const char* cs = here ? ::nl_langinfo_l(CODESET, here) : nullptr;
+  bool utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+  if (here) ::freelocale(here);
+  if (utf8) return "";
+  locale_t c_utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (!c_utf8) return "";
+  ::freelocale(c_utf8);
+  return "C.UTF-8";
 }
 
 // The host program for NAME: a path as given, else the first executable of
@@ -350,7 +361,8 @@ long error_line(const std::string& err_path, const std::string& source, bool las
 }
 
 int run_host_editor(const std::vector<std::string>& editor_words, EditRequest req, const char* name) {
-  bool utf8 = utf8_locale();
+  // The views speak what the terminal speaks, as the machine reads it.
+  bool utf8 = dos::con::utf8_output();
   std::string self = own_dir();
   const std::string pending = self.empty() ? "" : self + "/EDITOR.MSG";
   {
@@ -436,7 +448,7 @@ int run_host_editor(const std::vector<std::string>& editor_words, EditRequest re
   }
 
   std::vector<std::string> argv = host_editor_argv(editor_words, family, given, extras);
-  EditorRun run = run_editor_child(program, argv);
+  EditorRun run = run_editor_child(program, argv, utf8 ? utf8_locale_for_editor() : "");
   if (run.status == 127) notice.add(std::string(name) + " : " + utf8_to_cp932(program) + " を起動できません");
 
   for (auto& h : handed) {

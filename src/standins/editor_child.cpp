@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace standin {
 
@@ -54,7 +55,7 @@ int wait_child(pid_t pid) {
 
 }  // namespace
 
-EditorRun run_editor_child(const std::string& path, const std::vector<std::string>& argv) {
+EditorRun run_editor_child(const std::string& path, const std::vector<std::string>& argv, const std::string& locale) {
   std::vector<char*> v;
   for (const auto& a : argv) v.push_back(const_cast<char*>(a.c_str()));
   v.push_back(nullptr);
@@ -78,6 +79,7 @@ EditorRun run_editor_child(const std::string& path, const std::vector<std::strin
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) ::sigaction(sig, &dfl, nullptr);
+    if (!locale.empty()) ::setenv("LC_ALL", locale.c_str(), 1);
     ::execv(path.c_str(), v.data());
     _exit(127);
   }

@@ -16,7 +16,8 @@ struct EditorRun {
   int end_signal = 0;    // the end signal that came while it ran, else 0
 };
 
-EditorRun run_editor_child(const std::string& path, const std::vector<std::string>& argv);
+// LOCALE: when not empty, the editor's LC_ALL.
+EditorRun run_editor_child(const std::string& path, const std::vector<std::string>& argv, const std::string& locale);
 
 // An end signal came, while the editor ran or after it.
 bool end_signal_came();
