@@ -9,6 +9,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <pthread.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -495,8 +496,26 @@ int read_byte(int timeout_ms) {
       long long left = deadline - now_ms();
       wait = left < 0 ? 0 : static_cast<int>(left);
     }
+    // A size change (or a continue after a stop) that came while the last
+    // one was being drawn is drawn before the wait, never left for the next
+    // key: its signal is held between the look and the wait.
+    sigset_t held, before;
+    sigemptyset(&held);
+    sigaddset(&held, SIGWINCH);
+    sigaddset(&held, SIGTSTP);
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    if (host_screen::resize_noted()) {
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      flush();
+      if (!s.queue.empty()) return pop();
+      continue;
+    }
     pollfd pf{0, POLLIN, 0};
-    int r = poll(&pf, 1, wait);
+    timespec span{wait / 1000, (wait % 1000) * 1000000L};
+    int r = ppoll(&pf, 1, wait < 0 ? nullptr : &span, &before);
+    int why = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = why;
     if (r < 0) {
       if (errno == EINTR) {
         if (host_screen::resize_noted()) flush();

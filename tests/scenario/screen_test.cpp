@@ -189,3 +189,27 @@ TEST_F(Screen, TheMachinesOwnMessagesShowControlBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field waiting for typing shows the cursor on every machine type: DOS/V
+// sends no cursor sequence at all, and its console never hides the cursor.
+TEST(FieldCursor, ShowsInTheNewSourceFieldOnEveryMachineType) {
+  for (const char* kisyu : {"PC98", "W95/V", "DOS/V"}) {
+    SCOPED_TRACE(kisyu);
+    const std::string machine = vt::fresh_machine();
+    vt::write_file(machine + "/C/LSIC86/VORN.CFG", vt::VornCfg{.kisyu = kisyu}.text());
+    {
+      vt::PtyDriver p({vt::bin_dir() + "/vornrun", "--machine", machine}, {});
+      ASSERT_TRUE(p.wait_output(seat::kMainMenu, kWaitMs)) << p.output();
+      p.settle(200, kWaitMs);
+      p.send("N");
+      ASSERT_TRUE(p.wait_screen("ファイル名", kWaitMs)) << p.screen().dump();
+      p.settle(200, kWaitMs);
+      EXPECT_TRUE(p.screen().cursor_visible()) << p.screen().dump();
+    }  // the driver ends the programs
+    vt::remove_tree(machine);
+  }
+}
+
+}  // namespace

@@ -337,6 +337,30 @@ TEST_F(Viewer, UnderAUtf8LocaleTheTerminalGetsUtf8) {
   EXPECT_EQ(p.output().find("\x1b[>5h"), std::string::npos);
 }
 
+// The terminal's encoding: UTF-8 for every locale but a Shift_JIS one, an
+// unset or C locale included; VORN_TERMINAL says otherwise when it is set.
+TEST_F(Viewer, TheTerminalIsUtf8UnlessShiftJisIsSaid) {
+  put("J.TXT", "\x82\xa0\n");
+  struct Case {
+    const char* lang;
+    const char* terminal;  // "" : not set
+    bool utf8;
+  } cases[] = {
+      {"", "", true},        {"C", "", true},          {"POSIX", "", true},
+      {"C.UTF-8", "", true}, {"C", "shift_jis", false}, {"C.UTF-8", "shift_jis", false},
+      {"C", "utf-8", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("LANG=") + c.lang + " VORN_TERMINAL=" + c.terminal);
+    std::vector<std::string> argv{vt::bin_dir() + "/dirozo", "J.TXT"};
+    PtyDriver p(argv, {{"VORN_MACHINE", ""}, {"LANG", c.lang}, {"VORN_TERMINAL", c.terminal}}, dir_);
+    ASSERT_TRUE(p.wait_terminal(c.utf8 ? "\xe3\x81\x82" : "\x82\xa0")) << testing::PrintToString(p.terminal_output());
+    EXPECT_EQ(p.terminal_output().find(c.utf8 ? "\x82\xa0" : "\xe3\x81\x82"), std::string::npos);
+    p.send("q");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
 namespace {
 
 // Lines of 78 characters and a line feed: one piece each, but a piece bound
