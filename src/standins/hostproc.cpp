@@ -1,10 +1,10 @@
 // Host process and text helpers of the stand-ins (see hostproc.h).
 #include "hostproc.h"
 #include "machine/console_io.h"
+#include "machine/convert.h"
 #include "machine/sjis.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -204,33 +204,9 @@ std::string extension(const std::string& name) {
 }
 
 std::string utf8_to_cp932(const std::string& s) {
-  bool ascii = true;
-  for (unsigned char c : s) ascii = ascii && c < 0x80;
-  if (ascii) return s;
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return s;
+  // Text for messages and files: a character Shift_JIS lacks becomes "?".
   std::string out;
-  char* in = const_cast<char*>(s.data());
-  std::size_t in_left = s.size();
-  char buf[1024];
-  while (in_left > 0) {
-    char* o = buf;
-    std::size_t o_left = sizeof buf;
-    std::size_t r = iconv(cd, &in, &in_left, &o, &o_left);
-    out.append(buf, static_cast<std::size_t>(o - buf));
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      // Skip one undecodable character (all of a UTF-8 sequence's bytes).
-      out.push_back('?');
-      ++in;
-      --in_left;
-      while (in_left > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) {
-        ++in;
-        --in_left;
-      }
-    }
-  }
-  iconv_close(cd);
-  return out;
+  return dos::utf8_to_cp932(s, out, dos::Unconvertible::kQuestionMark) ? out : s;
 }
 
 std::string cut_sjis(const std::string& s, std::size_t max) {

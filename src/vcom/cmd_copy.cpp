@@ -69,13 +69,8 @@ void keep_time(const std::string& from, const std::string& to) {
 // Opens the target for writing (or appending); reports why it cannot.
 std::unique_ptr<dos::File> open_target(Shell& sh, const std::string& target, bool append) {
   dos::ResolvedPath rp;
-  int rc = dos::resolve(target, rp);
-  if (rc == dos::kErrInvalidDrive) {
-    sh.error(msg::kInvalidDrive);
-    return nullptr;
-  }
-  if (rc != 0) {
-    sh.error(msg::kPathNotFound);
+  if (int rc = dos::resolve(target, rp)) {
+    sh.error(msg::path_refused(rc));
     return nullptr;
   }
   auto f = dos::File::open(target, append ? "ab" : "wb");

@@ -2,6 +2,8 @@
 // stays the same wherever a message is given.
 #pragma once
 
+#include "machine/machine.h"
+
 namespace vcom::msg {
 
 inline constexpr const char* kBadCommand = "コマンドまたはファイル名が違います";
@@ -42,5 +44,11 @@ inline constexpr const char* kDeleteAll = "ディレクトリ内のすべての�
 inline constexpr const char* kVersion = "VCOM バージョン 1.00";
 inline constexpr const char* kBanner = "VCOM バージョン 1.00  (EXIT で戻ります)";
 inline constexpr const char* kPipeFailed = "パイプ用の一時ファイルが作成できません";
+
+// What the command processor says when a path it was given cannot be
+// resolved (the error of dos::resolve): the drive, or the path.
+constexpr const char* path_refused(int resolve_error) {
+  return resolve_error == dos::kErrInvalidDrive ? kInvalidDrive : kPathNotFound;
+}
 
 }  // namespace vcom::msg

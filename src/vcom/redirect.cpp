@@ -75,13 +75,8 @@ bool Redirector::open_output(Shell& sh, const std::string& target, bool append) 
       break;
   }
   dos::ResolvedPath rp;
-  int rc = dos::resolve(target, rp);
-  if (rc == dos::kErrInvalidDrive) {
-    sh.error(msg::kInvalidDrive);
-    return false;
-  }
-  if (rc != 0) {
-    sh.error(msg::kPathNotFound);
+  if (int rc = dos::resolve(target, rp)) {
+    sh.error(msg::path_refused(rc));
     return false;
   }
   if (rp.is_dir) {
@@ -130,7 +125,7 @@ bool Redirector::open_input(Shell& sh, const std::string& target) {
   dos::ResolvedPath rp;
   int rc = dos::resolve(target, rp);
   if (rc == dos::kErrInvalidDrive) {
-    sh.error(msg::kInvalidDrive);
+    sh.error(msg::path_refused(rc));
     return false;
   }
   if (rc != 0 || !rp.exists || rp.is_dir) {
