@@ -8,9 +8,14 @@
 //   --wait-at R:C:TEXT until row R from column C reads TEXT
 //   --send KEYS        KEYS with \r \n \e \xHH \\ escapes, sent at once
 //   --exit             until the program has ended
+//   --idle             until every process on the terminal waits for input
+//                      (blocked reading or polling; nothing left to read)
+//   --dump             prints what came since the last dump (hex), untimed
+//   --trace            before the steps: the console's trace is in the stream
+//                      (VORN_CONSOLE_TRACE=1); the screen is its rendering
 //
-// Each timed step prints one line, "wait SECONDS" or "exit SECONDS STATUS
-// MAXRSS-BYTES". When the steps are done a program still running is killed.
+// Each timed step prints one line, "wait SECONDS" (also for --idle) or
+// "exit SECONDS STATUS MAXRSS-BYTES"; --dump prints "dump HEX". When the steps are done a program still running is killed.
 // A step that does not happen within the timeout (default 60 s) ends this
 // with status 2 and the screen on stderr, so a benchmark cannot hang on it.
 #include <fcntl.h>
@@ -23,7 +28,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console_trace.h"
 #include "screen_model.h"
 
 namespace {
@@ -42,7 +51,7 @@ double now() {
 }
 
 struct Step {
-  enum Kind { kWait, kWaitAt, kSend, kExit } kind;
+  enum Kind { kWait, kWaitAt, kSend, kExit, kIdle, kDump } kind;
   std::string text;
   int row = 0, col = 0;
 };
@@ -80,7 +89,7 @@ std::string unescape(const char* s) {
 
 class Terminal {
  public:
-  Terminal(int fd, int rows, int cols) : fd_(fd), screen_(rows, cols), cols_(cols) {}
+  Terminal(int fd, int rows, int cols, bool traced) : fd_(fd), screen_(rows, cols), cols_(cols), traced_(traced) {}
 
   // Reads what is there (waiting up to TIMEOUT seconds for the first
   // bytes); false once the program has closed its side.
@@ -104,10 +113,22 @@ class Terminal {
   }
   bool closed() const { return closed_; }
   vt::ScreenModel& screen() { return screen_; }
+  // Everything received since the last call, as it came.
+  std::string take_raw() { return std::exchange(raw_, std::string()); }
 
  private:
   // A cursor query cut by the end of a read is kept until the rest comes.
   void feed(std::string_view chunk) {
+    raw_ += chunk;
+    std::string shown(chunk);
+    if (traced_) {
+      std::string program;
+      shown.clear();
+      trace_.feed(chunk, program, shown);
+    }
+    answer(shown);
+  }
+  void answer(std::string_view chunk) {
     static constexpr std::string_view kAsk = "\x1b[6n";
     std::string data = held_ + std::string(chunk);
     held_.clear();
@@ -133,9 +154,58 @@ class Terminal {
   int fd_;
   vt::ScreenModel screen_;
   int cols_;
+  bool traced_;
+  vt::ConsoleTrace trace_;
   bool closed_ = false;
   std::string held_;
+  std::string raw_;
 };
+
+// True when every process of the terminal's session (the program and what
+// it started) is blocked in a call that waits for input or for a child.
+bool session_waits(pid_t session) {
+  DIR* d = opendir("/proc");
+  if (!d) return false;
+  bool any = false, waiting = true;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    const std::string dir = std::string("/proc/") + e->d_name;
+    FILE* f = std::fopen((dir + "/stat").c_str(), "r");
+    if (!f) continue;
+    char buf[1024];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = '\0';
+    const char* close_paren = std::strrchr(buf, ')');
+    if (!close_paren) continue;
+    char state = 0;
+    int ppid = 0, pgrp = 0, sid = 0;
+    if (std::sscanf(close_paren + 2, "%c %d %d %d", &state, &ppid, &pgrp, &sid) != 4 || sid != session) continue;
+    any = true;
+    if (state != 'S') {
+      waiting = false;
+      break;
+    }
+    f = std::fopen((dir + "/syscall").c_str(), "r");
+    long call = -1;
+    if (f) {
+      if (std::fscanf(f, "%ld", &call) != 1) call = -1;
+      std::fclose(f);
+    }
+    // read, poll, select, wait4, epoll_wait, pselect6, ppoll, epoll_pwait,
+    // futex (a thread waiting for another), clock_nanosleep excluded: a
+    // program that sleeps is not waiting for the user.
+    static const long kWaits[] = {0, 7, 23, 61, 232, 270, 271, 281, 202};
+    bool known = false;
+    for (long w : kWaits) known = known || call == w;
+    if (!known) {
+      waiting = false;
+      break;
+    }
+  }
+  closedir(d);
+  return any && waiting;
+}
 
 bool shows(vt::ScreenModel& screen, const Step& step) {
   if (step.kind == Step::kWait) return screen.find(step.text) != 0;
@@ -147,6 +217,7 @@ bool shows(vt::ScreenModel& screen, const Step& step) {
 int main(int argc, char** argv) {
   int rows = 25, cols = 80;
   double timeout = 60;
+  bool traced = false;
   std::vector<Step> steps;
   int i = 1;
   for (; i < argc; ++i) {
@@ -154,6 +225,18 @@ int main(int argc, char** argv) {
     if (a == "--") break;
     if (a == "--exit") {
       steps.push_back({Step::kExit, ""});
+      continue;
+    }
+    if (a == "--idle") {
+      steps.push_back({Step::kIdle, ""});
+      continue;
+    }
+    if (a == "--dump") {
+      steps.push_back({Step::kDump, ""});
+      continue;
+    }
+    if (a == "--trace") {
+      traced = true;
       continue;
     }
     if (i + 1 >= argc) usage();
@@ -193,7 +276,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  Terminal term(fd, rows, cols);
+  Terminal term(fd, rows, cols, traced);
   int result = 0;
   bool reaped = false;
   for (const Step& step : steps) {
@@ -206,6 +289,39 @@ int main(int argc, char** argv) {
         else if (n < 0 && errno == EAGAIN) term.pump(0.01);
         else if (!(n < 0 && errno == EINTR)) break;
       }
+      continue;
+    }
+    if (step.kind == Step::kDump) {
+      std::printf("dump ");
+      for (unsigned char c : term.take_raw()) std::printf("%02x", c);
+      std::printf("\n");
+      continue;
+    }
+    if (step.kind == Step::kIdle) {
+      // Idle twice in a row with nothing read between: the program had
+      // written all it would before it went to wait.
+      int quiet = 0;
+      while (quiet < 2) {
+        if (now() >= deadline || term.closed()) {
+          std::fputs("bench_pty: the program did not come to wait for input\n", stderr);
+          result = 2;
+          break;
+        }
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 0) > 0) {
+          term.pump(0);
+          quiet = 0;
+          continue;
+        }
+        if (session_waits(pid)) {
+          ++quiet;
+        } else {
+          quiet = 0;
+          term.pump(0.001);  // woken at once by output; else look again
+        }
+      }
+      if (result) break;
+      std::printf("wait %.6f\n", now() - start);
       continue;
     }
     if (step.kind == Step::kExit) {

@@ -4,8 +4,12 @@ from it, and returns the times of the steps, in seconds from the start.
 
 Steps: ("wait", TEXT) until TEXT shows on the screen, ("at", ROW, COL, TEXT)
 until row ROW from column COL reads TEXT, ("send", KEYS) keys sent at once,
-("exit",) until the program has ended. The result is one entry per timed
-step: a float for a wait, (seconds, status, peak RSS bytes) for the exit.
+("exit",) until the program has ended, ("idle",) until every process on the
+terminal waits for input, ("dump",) what came since the last dump. The
+result is one entry per timed step: a float for a wait or an idle, (seconds,
+status, peak RSS bytes) for the exit; run_full gives the dumps (bytes) too.
+With trace=True the stream carries the console's trace (VORN_CONSOLE_TRACE=1)
+and the screen is the rendering in it.
 """
 import os
 import subprocess
@@ -38,7 +42,13 @@ def available():
 
 
 def run(argv, steps, env=None, cwd=None, rows=25, cols=80, timeout=60):
+    return run_full(argv, steps, env, cwd, rows, cols, timeout)[0]
+
+
+def run_full(argv, steps, env=None, cwd=None, rows=25, cols=80, timeout=60, trace=False):
     args = [BENCH_PTY, "--rows", str(rows), "--cols", str(cols), "--timeout", str(timeout)]
+    if trace:
+        args.append("--trace")
     for s in steps:
         if s[0] == "wait":
             args += ["--wait", _escape(s[1])]
@@ -46,15 +56,15 @@ def run(argv, steps, env=None, cwd=None, rows=25, cols=80, timeout=60):
             args += ["--wait-at", "%d:%d:%s" % (s[1], s[2], _escape(s[3]))]
         elif s[0] == "send":
             args += ["--send", _escape(s[1])]
-        elif s[0] == "exit":
-            args += ["--exit"]
+        elif s[0] in ("exit", "idle", "dump"):
+            args += ["--" + s[0]]
         else:
             raise ValueError(s[0])
     args += ["--"] + list(argv)
     r = subprocess.run(args, env=env, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True)
     if r.returncode != 0:
         raise NotShown("%s: %s" % (os.path.basename(argv[0]), r.stderr.decode("latin-1", "replace")[-3000:]))
-    times = []
+    times, dumps = [], []
     for line in r.stdout.decode().split("\n"):
         f = line.split()
         if not f:
@@ -63,4 +73,6 @@ def run(argv, steps, env=None, cwd=None, rows=25, cols=80, timeout=60):
             times.append(float(f[1]))
         elif f[0] == "exit":
             times.append((float(f[1]), int(f[2]), int(f[3])))
-    return times
+        elif f[0] == "dump":
+            dumps.append(bytes.fromhex(f[1]) if len(f) > 1 else b"")
+    return times, dumps

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "machine/disk_stamp.h"
@@ -45,6 +46,7 @@ struct StateRead {
   unsigned long epoch = 0;
   MachineState state;
   std::string text;  // the file's bytes when the machine wrote them ("" otherwise)
+  bool absent = false;  // there was no file
 };
 StateRead g_state_read;
 
@@ -80,13 +82,25 @@ MachineState read_state() {
   StateRead& kept = g_state_read;
   if (kept.valid && kept.path == path && kept.epoch == disk_epoch()) {
     DiskStamp now;
-    if (stamp_path(path, now) && now == kept.stamp) return kept.state;
+    if (kept.absent ? !stamp_path(path, now) && errno == ENOENT : stamp_path(path, now) && now == kept.stamp)
+      return kept.state;
   }
   kept.valid = false;
   MachineState st;
   const long long read_start = stamp_clock();
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return st;  // a fresh machine: C:\ everywhere
+  if (!f) {
+    // A fresh machine: C:\ everywhere, until the file comes.
+    if (errno == ENOENT) {
+      kept.valid = kept.absent = true;
+      kept.path = path;
+      kept.epoch = disk_epoch();
+      kept.state = st;
+      kept.text.clear();
+    }
+    return st;
+  }
+  kept.absent = false;
   // Stamped before the read: a change made while it reads gives the file
   // another stamp, and the next query reads it again.
   struct stat sb;
@@ -185,6 +199,7 @@ bool write_state(const MachineState& st) {
   if (renamed) {
     if (ok && stamped) {
       kept.valid = true;
+      kept.absent = false;
       kept.path = path;
       kept.stamp = stamp_of(sb);
       kept.epoch = disk_epoch();

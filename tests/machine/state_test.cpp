@@ -141,4 +141,34 @@ TEST(State, OnlyAChangeIsWritten) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+// What a process read is used again only while the file is as it was read:
+// a file that comes, goes or changes size, inode or time in between is read
+// again at the next query, however soon.
+TEST(State, AFileChangedBetweenQueriesIsReadAgain) {
+  struct Change {
+    const char* what;
+    const char* before;  // nullptr: no file
+    const char* after;   // nullptr: the file removed
+    int drive;
+    const char* dir_c;
+  } changes[] = {
+      {"a file where there was none", nullptr, "drive=D\nC=SUB\n", 4, "SUB"},
+      {"the file removed", "drive=D\nC=SUB\n", nullptr, 3, ""},
+      {"written over in place", "drive=C\nC=SUB\n", "drive=D\nC=SUB\n", 4, "SUB"},
+      {"written over, another length", "drive=C\n", "drive=C\nC=SUB\n", 3, "SUB"},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    TempMachine m;
+    m.mkdir("C/SUB");
+    m.mkdir("D");
+    if (c.before) m.write("state.cfg", c.before);
+    dos::current_path();  // read (or found missing) once
+    if (c.after) m.write("state.cfg", c.after);
+    else std::filesystem::remove(m.host("state.cfg"));
+    EXPECT_EQ(dos::current_drive(), c.drive);
+    EXPECT_EQ(dos::current_directory(3), c.dir_c);
+  }
+}
+
 }  // namespace

@@ -398,7 +398,7 @@ TEST_F(Viewer, EarlyFirstPageIsTheLatePageByteForByte) {
     const char* name;
     std::string memory;
   } cases[] = {
-      {"late: the store might be too small", memory_for(300)},    // 200 pieces, bound 398
+      {"early, once every line is counted", memory_for(300)},      // 200 pieces: the whole file counted
       {"early, once the line feeds are counted", memory_for(1000)},  // bound 398 < 1000 < 15 800 bytes
       {"early at once: fewer bytes than slots", "8000000"},
   };
