@@ -37,6 +37,7 @@ CASES = [
     # What the text memory and INT 10h read back after drawing (SCREEN.DAT).
     ("text screen", ["VIDEO.COM"], {}, "VIDEO", []),
     ("scrolled windows at their bounds", ["SCROLL.COM"], {}, "SCROLL", []),
+    ("DOS output in the colours of the screen", ["COLOUR.COM"], {}, "COLOUR", []),
 ]
 # Built with bcc (dev86) where it is installed.
 C_CASES = [
