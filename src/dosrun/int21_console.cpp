@@ -183,7 +183,9 @@ void flush_and_read(Machine& m, Regs& r) {  // 0Ch
     r.set_ah(then);
     std::uint16_t psp = m.psp;
     serve_int21(m, r);
-    if (!m.call_over(psp)) r.set_ah(0x0C);
+    // After a Ctrl-C that went to the program's handler its IRET makes this
+    // call again, the flush with it.
+    if (!m.call_over(psp) || (m.in_break && !m.ending() && m.psp == psp)) r.set_ah(0x0C);
   }
 }
 

@@ -301,7 +301,20 @@ void video_from_memory(Machine& m) {
   if (changed) dos::con::text_screen_changed();
 }
 
-void video_to_memory(Machine& m) {
+namespace {
+
+// How far the screen's rows have moved since its changes were last taken
+// (-1: too often to tell).
+int rows_moved(const dos::screen::Screen& s) {
+  if (s.shifts_overflowed()) return -1;
+  int n = 0;
+  for (int i = 0; i < s.shift_count(); ++i) n += s.shift(i).count < 0 ? -s.shift(i).count : s.shift(i).count;
+  return n;
+}
+
+// KEEP_COLOUR: cells the console wrote in its normal colour keep the colour
+// the memory has for them, as text a BIOS teletype writes does.
+void to_memory(Machine& m, bool keep_colour) {
   if (!m.video) return;
   Video& v = state(m);
   dos::screen::Screen& s = video_screen(m);
@@ -312,8 +325,17 @@ void video_to_memory(Machine& m) {
         if (now == v.last[r][c]) continue;
         v.last[r][c] = now;
         if (v.text_hidden) continue;
-        if (v.pc9801) pc98_store(m, v, r, c, now);
-        else ibm_store(m, v, r, c, now);
+        if (v.pc9801) {
+          pc98_store(m, v, r, c, now);
+        } else if (keep_colour && !now.ibm && now.attr == dos::screen::kNormal) {
+          std::uint8_t colour = m.mem.b(cell_at(v, r, c) + 1);
+          Cell kept{now.lead, now.trail, colour, now.width, true};
+          ibm_store(m, v, r, c, kept);
+          if (colour != 0x07) s.set_cell(r, c, kept);
+          v.last[r][c] = s.at(r, c);
+        } else {
+          ibm_store(m, v, r, c, now);
+        }
       }
     v.generation = s.generation();
   }
@@ -327,6 +349,10 @@ void video_to_memory(Machine& m) {
   }
 }
 
+}  // namespace
+
+void video_to_memory(Machine& m) { to_memory(m, false); }
+
 void video_frame(Machine& m, bool now) {
   if (!m.video) return;
   Video& v = state(m);
@@ -338,9 +364,26 @@ void video_frame(Machine& m, bool now) {
 
 void video_console_write(Machine& m, std::string_view bytes) {
   video_from_memory(m);
+  if (!m.video) {
+    dos::con::write(bytes);
+    return;
+  }
+  Video& v = state(m);
+  // Until a program sends the console an escape sequence, its text is
+  // written the way DOS's console writes through the BIOS teletype: into the
+  // colour the cells have (a screen coloured through INT 10h stays so).
+  // Rows the console moved (a line feed at the bottom) take their colours
+  // along instead.
+  if (bytes.find('\x1b') != std::string_view::npos) v.console_escaped = true;
+  dos::screen::Screen& before = video_screen(m);
+  int shifts = rows_moved(before);
   dos::con::write(bytes);
-  if (m.video && !dos::con::text_screen()) state(m).own.feed(bytes);
-  video_to_memory(m);
+  dos::screen::Screen& s = video_screen(m);
+  if (&s == &v.own) s.feed(bytes);
+  bool moved = &s != &before || shifts < 0 || rows_moved(s) != shifts;
+  // Nothing draws the program's own screen: its bookkeeping starts afresh.
+  if (&s == &v.own) s.take_changes();
+  to_memory(m, !v.console_escaped && !moved);
 }
 
 void video_mode_changed(Machine& m) {

@@ -63,6 +63,7 @@ struct Video {
   std::uint16_t cursor_shape = 0x0607;
   bool cursor_hidden = false;                // PC-9801: INT 18h 12h
   bool text_hidden = false;                  // PC-9801: INT 18h 0Dh
+  bool console_escaped = false;              // the program sent the console an escape sequence
   std::uint32_t frame_tick = 0;
 };
 

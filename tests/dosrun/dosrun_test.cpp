@@ -397,12 +397,20 @@ TEST(DosPrograms, CtrlCEntersTheProgramsHandlerLikeAnInterrupt) {
   // However the program waits, the Ctrl-C reaches its INT 23h handler, with
   // interrupts off as a real interrupt entry leaves them; a program that
   // polls the status call gets the break, not a key 03h.
+  // From AH=0Ch the handler sees AH=0Ch, so that an IRET makes the whole
+  // call again.
   struct Case {
     const char* how;
-  } cases[] = {{"S"}, {"B"}, {"1"}, {"8"}, {"A"}};
+    const char* out;
+  } cases[] = {{"S", "^C\r\nbreak if=0\r\n"},
+               {"B", "^C\r\nbreak if=0\r\n"},
+               {"1", "^C\r\nbreak if=0\r\n"},
+               {"8", "^C\r\nbreak if=0\r\n"},
+               {"A", "^C\r\nbreak if=0\r\n"},
+               {"C", "^C\r\nbreak if=0 in 0Ch\r\n"}};
   for (const auto& c : cases) {
     Result r = m.line(std::string("BREAK ") + c.how, "\x03");
-    EXPECT_EQ(r.out, "^C\r\nbreak if=0\r\n") << c.how;
+    EXPECT_EQ(r.out, c.out) << c.how;
     EXPECT_EQ(r.status, 2) << c.how;
   }
 }

@@ -5,6 +5,7 @@
 // and the file the program read there must be the same. KEYS16.COM shows
 // the words INT 16h gives for keys typed in tmux; PC98.COM is a PC-9801 text
 // program on a machine set as one.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -182,6 +183,65 @@ TEST(TextScreen, WindowsScrollAtTheirBounds) {
   EXPECT_EQ(d.substr(4000), std::string("\x00\x18", 2));  // the cursor at the last row's start
 }
 
+// DOS output lands in the colours the screen has there (as DOS's console
+// writes through the BIOS teletype), at a terminal as without one.
+TEST(TextScreen, DosOutputTakesTheColourOfTheScreen) {
+  NEED_PROGRAMS();
+  TestMachine m;
+  m.mkdir("C/WORK");
+  fs::copy_file(Programs::get().path("COLOUR.COM"), m.host("C/WORK/COLOUR.COM"));
+  m.put("state.cfg", "");
+  m.line("CD \\WORK");
+  Result r = m.line("COLOUR");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::string d = m.get("C/WORK/COLOUR.DAT");
+  ASSERT_EQ(d.size(), 4u * 80 * 2);
+  struct Case {
+    int row, col;
+    char ch;
+    unsigned attr;
+  } cases[] = {
+      {1, 1, ' ', 0x1F}, {1, 2, 'd', 0x1F}, {1, 10, 'Z', 0x1F}, {1, 11, ' ', 0x1F},
+      {2, 0, 'r', 0x1F}, {2, 79, ' ', 0x1F}, {3, 0, 'r', 0x07}, {3, 8, 'e', 0x07},
+  };
+  for (const auto& c : cases) {
+    std::size_t at = static_cast<std::size_t>((c.row * 80 + c.col) * 2);
+    EXPECT_EQ(d[at], c.ch) << c.row << "," << c.col;
+    EXPECT_EQ(static_cast<unsigned char>(d[at + 1]), c.attr) << c.row << "," << c.col;
+  }
+}
+
+// Each machine has its own text memory and video BIOS; the other's are
+// graphics memory or not there, and end the program with the one line.
+TEST(TextScreen, EachMachineHasItsOwnTextMemoryAndBios) {
+  NEED_PROGRAMS();
+  struct Case {
+    const char* setting;
+    const char* program;  // VRAM stores at A000:0000, GRAPHIC calls INT 10h
+    int status;
+    const char* out;
+  } cases[] = {
+      {"machine=pc9801", "VRAM", 0, ""},
+      {"machine=pc9801", "GRAPHIC", 255, "GRAPHIC.COM: INT 10h is not available\r\n"},
+      {"machine=pc9801", "PC98", 0, ""},
+      {"machine=ibm", "PC98", 255, "PC98.COM: direct access to graphics memory (A00A:0000) is not available at "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.program);
+    TestMachine m({c.setting});
+    m.mkdir("C/WORK");
+    fs::copy_file(Programs::get().path(std::string(c.program) + ".COM"), m.host("C/WORK/" + std::string(c.program) + ".COM"));
+    m.put("state.cfg", "");
+    m.line("CD \\WORK");
+    Result r = m.line(c.program, "xy");  // the two keys PC98 waits for
+    EXPECT_EQ(r.status, c.status) << r.out;
+    EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out);
+    if (c.status == 255) {
+      EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+  }
+}
+
 // The text of the screen without trailing blanks.
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.pop_back();
@@ -259,6 +319,16 @@ TEST_F(TmuxScreens, TheMemoryAndTheBiosDrawTheirCellsAndColours) {
     EXPECT_EQ(vt::read_file(dir_ + "/C/SCREEN.DAT"), quiet) << "the screen read back at the terminal";
     fs::remove(dir_ + "/C/SCREEN.DAT");
   }
+  add("COLOUR.COM");
+  auto t = start(80, 25);
+  t->text("COLOUR");
+  t->keys({"Enter"});
+  ASSERT_TRUE(t->wait({"row three"})) << t->screen();
+  // Rows 1 to 3 in white on blue (tmux states a colour once, where it
+  // begins), row 4 in the normal colour again.
+  EXPECT_NE(t->screen(true).find("\x1b[97m\x1b[44m\n  dos textZ\nrow two\n\x1b[39m\x1b[49mrow three"),
+            std::string::npos)
+      << t->screen(true);
 }
 
 TEST_F(TmuxScreens, KeysTypedAheadReachInt16WithTheirCodes) {

@@ -33,15 +33,16 @@ std::map<std::string, std::string> child_environment(const Run& run) {
   }
   child["LANG"] = "C";
   for (const auto& [k, v] : run.env) child[k] = v;
-  // LANG=C is the byte-exact setting: a Shift_JIS terminal, as the pty driver says.
   if (!run.env.count("VORN_TERMINAL")) {
-    if (child["LANG"] == "C") child["VORN_TERMINAL"] = "shift_jis";
+    if (const char* terminal = terminal_for_lang(child["LANG"])) child["VORN_TERMINAL"] = terminal;
     else child.erase("VORN_TERMINAL");
   }
   return child;
 }
 
 }  // namespace
+
+const char* terminal_for_lang(std::string_view lang) { return lang == "C" ? "shift_jis" : nullptr; }
 
 Ran run_program(const Run& run) {
   if (run.argv.empty()) throw std::runtime_error("run_program: no program given");

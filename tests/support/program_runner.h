@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt {
@@ -41,5 +42,12 @@ struct Ran {
 };
 
 Ran run_program(const Run& run);
+
+// What a program of the machine is told its terminal is (VORN_TERMINAL) when
+// the test names nothing: LANG=C, the byte-exact setting of the tests, is
+// read as Shift_JIS so that the programs' own bytes reach the screen
+// unchanged; any other LANG leaves the choice to the locale (nullptr: no
+// VORN_TERMINAL). The pty driver and the runner both go by it.
+const char* terminal_for_lang(std::string_view lang);
 
 }  // namespace vt

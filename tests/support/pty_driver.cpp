@@ -3,6 +3,8 @@
 // Reading is poll()-based; nothing here sleeps for a fixed time.
 #include "pty_driver.h"
 
+#include "program_runner.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -44,7 +46,7 @@ int remaining_ms(long long deadline) {
 void set_terminal_for_lang(const std::map<std::string, std::string>& env) {
   if (env.count("VORN_TERMINAL")) return;
   const char* lang = std::getenv("LANG");
-  if (lang && std::string_view(lang) == "C") setenv("VORN_TERMINAL", "shift_jis", 1);
+  if (const char* terminal = terminal_for_lang(lang ? lang : "")) setenv("VORN_TERMINAL", terminal, 1);
   else unsetenv("VORN_TERMINAL");
 }
 

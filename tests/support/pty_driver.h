@@ -17,10 +17,8 @@
 namespace vt {
 
 // In a child about to start a program of the machine: the terminal's
-// encoding for the LANG it now has. LANG=C is the byte-exact setting of the
-// tests, read as Shift_JIS (VORN_TERMINAL=shift_jis) so that the programs'
-// own bytes reach the screen unchanged; any other LANG leaves the choice to
-// the locale. A VORN_TERMINAL in ENV (the test's own entries) is kept.
+// encoding for the LANG it now has (vt::terminal_for_lang). A VORN_TERMINAL
+// in ENV (the test's own entries) is kept.
 void set_terminal_for_lang(const std::map<std::string, std::string>& env);
 
 class PtyDriver {

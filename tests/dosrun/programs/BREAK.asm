@@ -2,7 +2,9 @@
 ; of the tail picks how the program waits: S computes without asking DOS
 ; for anything; B polls AH=0Bh and 6 polls AH=06h (a key that comes is read
 ; and shown); 1, 7, 8 read a key through AH=01h, 07h, 08h; A reads a line
-; through AH=0Ah. The handler says whether interrupts were on in it.
+; through AH=0Ah; C reads a key through AH=0Ch (flush, then AH=01h). The
+; handler says whether interrupts were on in it, and the call it came from
+; when that was AH=0Ch (what an IRET would make again).
 %include "macros.inc"
 org 100h
   mov dx, on_break
@@ -17,13 +19,19 @@ org 100h
   je .direct
   cmp al, 'A'
   je .line
+  cmp al, 'C'
+  je .flush
   mov ah, al
   sub ah, '0'
   int 21h
   jmp got_key
 .spin:
-  inc ax
+  inc cx
   jmp .spin
+.flush:
+  mov ax, 0C01h
+  int 21h
+  jmp got_key
 .status:
   mov ah, 0Bh
   int 21h
@@ -57,6 +65,7 @@ got_key:
 on_break:
   pushf
   pop bx
+  mov [ah_at_break], ah
   PRINT m_break
   mov dl, '0'
   test bx, 0200h
@@ -65,6 +74,10 @@ on_break:
 .off:
   mov ah, 02h
   int 21h
+  cmp byte [ah_at_break], 0Ch
+  jne .done
+  PRINT m_in_0c
+.done:
   call crlf
   EXIT 2
 
@@ -72,5 +85,7 @@ on_break:
 m_key db 'key=$'
 m_line db 'line', 13, 10, '$'
 m_break db 'break if=$'
+m_in_0c db ' in 0Ch$'
+ah_at_break db 0
 buf db 8, 0
   times 10 db 0
