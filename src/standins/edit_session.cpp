@@ -408,15 +408,25 @@ int run_host_editor(const std::vector<std::string>& editor_words, EditRequest re
     if (h.before.bytes || !h.exists) {
       DosText text = read_dos_text(h.before.bytes.value_or(""), kind);
       std::string where = views.place(upper_name(base_name(h.path)));
+      int why = where.empty() ? errno : 0;
       if (!where.empty()) {
         h.view_before = view_text(text);
         bool writable = h.exists ? ::access(h.path.c_str(), W_OK) == 0 : ::access(dir_of(h.path).c_str(), W_OK) == 0;
-        if (!h.before.bytes || write_new_file(where, h.view_before, writable ? 0600 : 0400) == 0) {
+        if (h.before.bytes) why = write_new_file(where, h.view_before, writable ? 0600 : 0400);
+        if (why == 0) {
           h.text = std::move(text);
           h.view_path = where;
           given.files[i] = where;
           view_of.emplace(upper_name(base_name(h.path)), where);
         }
+      }
+      if (!h.text) {
+        // Handed over as it is, the file would get whatever the editor
+        // writes: no editor without its view.
+        notice.add(std::string(name) + " : " + shown_name(h.path) + " の作業用の写しを作れません（" +
+                   write_failure_cause(why) + "）");
+        notice.show(end_signal_came);
+        return 1;
       }
     }
     handed.push_back(std::move(h));

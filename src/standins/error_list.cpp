@@ -138,6 +138,8 @@ std::string emacs_error_eval(const std::string& err_view, const std::vector<std:
       "  (add-to-list 'compilation-error-regexp-alist 'vorn-lcc)"
       "  (with-current-buffer buf"
       "   (compilation-mode)"
+      // g would run the host's make in the views' folder.
+      "   (use-local-map (copy-keymap (current-local-map))) (local-set-key \"g\" #'ignore)"
       "   (setq next-error-last-buffer buf)";
   if (shown_line > 0) {
     s += "   (goto-char (point-min)) (forward-line " + std::to_string(shown_line - 1) +

@@ -416,6 +416,26 @@ TEST_F(EditorProgram, TheSourceKeepsItsOwnerAndModeAndItsCopiesTakeItsMode) {
   EXPECT_EQ(mode(path("SRC/M~1.C")), want);
 }
 
+// No view can be made (the temporary folder is not there): the editor is
+// not started on the file itself, which would get whatever it writes.
+TEST_F(EditorProgram, NoEditorWithoutItsView) {
+  vt::write_file(path("SRC/V.C"), kSjisSource);
+  vt::PtyDriver p({path("LSIC86/BIN/JED.EXE"), path("SRC/V.C")},
+                  {{"LANG", "C.UTF-8"},
+                   {"PATH", path("host") + ":/usr/bin:/bin"},
+                   {"RECORD", path("args")},
+                   {"EDIT_NAME", "V.C"},
+                   {"EDIT_SED", "s/x/z/"},
+                   {"TMPDIR", path("no-such-folder")}},
+                  path("SRC"));
+  ASSERT_TRUE(p.wait_output(u8s(u8"JED : V.C の作業用の写しを作れません（ディレクトリがありません）"))) << p.output();
+  ASSERT_TRUE(p.wait_output(u8s(u8"何にかキーを押して下さい"))) << p.output();
+  p.send(" ");
+  EXPECT_EQ(p.wait_exit(), 1);
+  EXPECT_FALSE(lt::exists(path("args"))) << "the editor did not start";
+  EXPECT_EQ(vt::read_file(path("SRC/V.C")), kSjisSource);
+}
+
 TEST_F(EditorProgram, AReadOnlySourceIsNeverWritten) {
   if (geteuid() == 0) GTEST_SKIP() << "running as root: a read-only file is writable for root";
   vt::write_file(path("SRC/R.C"), kSjisSource);
