@@ -25,7 +25,10 @@ int open_file(const std::string& dos_path, Create how, std::uint8_t access, std:
   out = OpenedFile{};
   out.device = device_named(dos_path);
   if (out.device != Device::kNone) return kOk;
-  if (int e = resolve(dos_path, out.path)) return path_error(e);
+  if (int e = resolve(dos_path, out.path)) {
+    out.resolve_error = e;
+    return path_error(e);
+  }
   const ResolvedPath& rp = out.path;
   if (rp.exists && rp.is_dir) return kErrAccessDenied;
   int flags = O_CLOEXEC;

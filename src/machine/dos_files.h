@@ -41,6 +41,9 @@ struct OpenedFile {
   int fd = -1;                    // the host descriptor of a file (close-on-exec)
   ResolvedPath path;              // the file's resolved path
   unsigned long long size = 0;    // its size when it was opened
+  // What resolve() answered when it refused the path (a missing drive, 15,
+  // or folder, 3), for a caller that tells the two apart; 0 otherwise.
+  int resolve_error = 0;
 };
 
 // Opens or creates DOS_PATH. ACCESS is for kExisting (a created file is open

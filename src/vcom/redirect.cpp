@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "machine/dos_files.h"
 #include "machine/machine.h"
 #include "vcom/messages.h"
 #include "vcom/paths.h"
@@ -74,21 +75,23 @@ bool Redirector::open_output(Shell& sh, const std::string& target, bool append) 
     case Device::kNone:
       break;
   }
-  dos::ResolvedPath rp;
-  if (int rc = dos::resolve(target, rp)) {
-    sh.error(msg::path_refused(rc));
+  // ">" creates the file (or empties it); ">>" writes at its end, and
+  // creates it when it is not there yet.
+  dos::OpenedFile opened;
+  const auto write = static_cast<std::uint8_t>(dos::Access::kWrite);
+  int rc = dos::open_file(target, append ? dos::Create::kExisting : dos::Create::kAlways, write, 0, opened);
+  if (append && rc == dos::kErrFileNotFound) rc = dos::open_file(target, dos::Create::kAlways, write, 0, opened);
+  if (opened.resolve_error) {
+    sh.error(msg::path_refused(opened.resolve_error));
     return false;
   }
-  if (rp.is_dir) {
+  if (rc != 0 || opened.fd < 0) {
     sh.error(msg::kCreateError);
     return false;
   }
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  own_out_ = ::open(rp.host.c_str(), flags, 0666);
-  if (own_out_ < 0) {
-    sh.error(msg::kCreateError);
-    return false;
-  }
+  own_out_ = opened.fd;
+  // Every write at the end, as the host's append mode gives it.
+  if (append) ::fcntl(own_out_, F_SETFL, ::fcntl(own_out_, F_GETFL) | O_APPEND);
   io_.out_fd = own_out_;
   io_.out_errno = &out_errno_;
   out_is_file_ = true;

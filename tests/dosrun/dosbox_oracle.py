@@ -34,6 +34,7 @@ CASES = [
     ("find in a folder", ["FIND.COM"], {"SUB/IN.C": b"i", "SUB/X.H": b"x"}, "FIND SUB\\*.* > R.TXT", ["R.TXT"]),
     ("overlay", ["OVERLAY.COM", "OVL.BIN", "FILEIO.EXE"], {}, "OVERLAY > R.TXT", []),
     ("own handlers, the timer", ["HOOK.COM"], {}, "HOOK > R.TXT", []),
+    ("true name without its folders", ["TRUENAME.COM"], {}, "TRUENAME NOWHERE\\X.C > R.TXT", []),
     # What the text memory and INT 10h read back after drawing (SCREEN.DAT).
     ("text screen", ["VIDEO.COM"], {}, "VIDEO", []),
     ("scrolled windows at their bounds", ["SCROLL.COM"], {}, "SCROLL", []),

@@ -16,12 +16,12 @@
 #include "fault_support.h"
 #include "program_support.h"
 #include "pty_driver.h"
-#include "editor_tmux.h"
+#include "tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using et::Tmux;
+using Tmux = vt::TmuxSession;
 
 std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
@@ -71,8 +71,8 @@ class EditorWriteBack : public ::testing::TestWithParam<Case> {};
 
 TEST_P(EditorWriteBack, TheSourceStaysWholeAndTheCauseIsSaid) {
   const Case& c = GetParam();
-  if (et::host_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-  if (et::host_program(c.editor).empty()) GTEST_SKIP() << c.editor << " is not installed";
+  if (lt::host_program("tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  if (lt::host_program(c.editor).empty()) GTEST_SKIP() << c.editor << " is not installed";
   const std::string machine = vt::fresh_machine();
   struct Cleanup {
     std::string dir;
@@ -102,7 +102,7 @@ TEST_P(EditorWriteBack, TheSourceStaysWholeAndTheCauseIsSaid) {
   standin += ".EXE";
   Tmux t({"env", "LANG=C.UTF-8", "TERM=xterm", "HOME=" + home, "VIMINIT=", "TMPDIR=" + tmp, standin,
           source_dir + "/T.C"},
-         "vorn-full-" + std::to_string(getpid()));
+         80, 25);
   ASSERT_TRUE(t.wait({"int a;"})) << t.screen();
   c.type_and_save_and_quit(t);
   if (HasFatalFailure()) return;

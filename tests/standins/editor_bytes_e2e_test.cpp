@@ -17,12 +17,12 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
-#include "editor_tmux.h"
+#include "tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using et::Tmux;
+using Tmux = vt::TmuxSession;
 
 std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
@@ -119,7 +119,7 @@ class EditorBytes : public ::testing::TestWithParam<Editor> {
  protected:
   void SetUp() override {
     if (Tmux::tmux().empty()) GTEST_SKIP() << "tmux is not installed";
-    if (et::host_program(GetParam().program).empty()) GTEST_SKIP() << GetParam().program << " is not installed";
+    if (lt::host_program(GetParam().program).empty()) GTEST_SKIP() << GetParam().program << " is not installed";
     machine_ = vt::fresh_machine();
     home_ = machine_ + "/home";
     fs::create_directories(home_);
@@ -133,7 +133,7 @@ class EditorBytes : public ::testing::TestWithParam<Editor> {
     std::string standin = machine_ + "/C/LSIC86/BIN/" + upper(GetParam().program) + ".EXE";
     std::vector<std::string> cmd = {"env", "LANG=C.UTF-8", "TERM=xterm", "HOME=" + home_, "VIMINIT=",
                                     "TMPDIR=" + machine_ + "/tmp", standin, file};
-    return std::make_unique<Tmux>(cmd, "vorn-bytes-" + std::to_string(getpid()) + "-" + std::to_string(++runs_));
+    return std::make_unique<Tmux>(cmd, 80, 25);
   }
   static std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -146,7 +146,6 @@ class EditorBytes : public ::testing::TestWithParam<Editor> {
     return false;
   }
   std::string machine_, home_;
-  int runs_ = 0;
 };
 
 TEST_P(EditorBytes, NoByteChangesThatTheUserDidNotChange) {

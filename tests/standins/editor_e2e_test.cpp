@@ -13,15 +13,14 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
-#include "editor_tmux.h"
+#include "tmux_session.h"
 #include "vorn_cfg.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using et::host_program;
-using et::pause_ms;
-using et::Tmux;
+using lt::host_program;
+using Tmux = vt::TmuxSession;
 
 std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
@@ -47,7 +46,7 @@ class EditorsEndToEnd : public ::testing::Test {
   std::unique_ptr<Tmux> start(const std::string& editor_env = "") {
     std::vector<std::string> cmd = {"env", "LANG=C.UTF-8", "HOME=" + home_, "VISUAL=", "EDITOR=" + editor_env,
                                     "VIMINIT=", lt::bin("vornrun"), "--machine", machine_};
-    auto t = std::make_unique<Tmux>(cmd, "vorn-edit-" + std::to_string(getpid()) + "-" + std::to_string(++runs_));
+    auto t = std::make_unique<Tmux>(cmd, 80, 25);
     EXPECT_TRUE(t->wait({kMainMenu})) << t->screen();
     return t;
   }
@@ -63,7 +62,6 @@ class EditorsEndToEnd : public ::testing::Test {
     EXPECT_TRUE(t.ended()) << t.screen();
   }
   std::string machine_, home_;
-  int runs_ = 0;
 };
 
 struct EditorCase {
@@ -108,8 +106,7 @@ TEST_F(EditorsEndToEnd, ErrorJumpOpensTheFailingLineWithTheMessageInView) {
     auto t = start(c.editor_env);
     t->keys({"d"});
     ASSERT_TRUE(t->wait({"total += i", std::string(c.needs) == "vim" ? listed : report})) << t->screen();
-    pause_ms(300);
-    EXPECT_NE(t->cursor_row().find("total += i"), std::string::npos) << t->screen();
+    EXPECT_TRUE(t->wait_cursor_on("total += i")) << t->screen();
     t->keys(c.quit);
     ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
     quit_vorn(*t);
@@ -158,12 +155,12 @@ TEST_F(EditorsEndToEnd, JedSavesShiftJisWithCrLf) {
     ASSERT_TRUE(t->wait({"total += i"})) << t->screen();
     // Line 10, at its end: the missing ";" and a Japanese comment.
     t->keys({"M-g"});
-    pause_ms(300);
+    ASSERT_TRUE(t->wait({"Goto line:"})) << t->screen();
     t->text("10");
     t->keys({"Enter", "C-e"});
     t->text(u8s(u8"; /* 修正 */"));
     t->keys({"C-x", "C-s"});
-    pause_ms(300);
+    ASSERT_TRUE(t->wait({"Wrote"})) << t->screen();
     t->keys({"C-x", "C-c"});
     ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
     quit_vorn(*t);
@@ -200,8 +197,7 @@ TEST_F(EditorsEndToEnd, LinkOnlyFailureLeadsToTheCallingSource) {
   EXPECT_NE(err.find("CALLER.C(5) : LINK : undefined symbol: helper"), std::string::npos) << err;
   t->keys({"d"});
   ASSERT_TRUE(t->wait({"return helper(1);", "undefined symbol: helper"})) << t->screen();
-  pause_ms(300);
-  EXPECT_NE(t->cursor_row().find("return helper(1);"), std::string::npos) << t->screen();
+  EXPECT_TRUE(t->wait_cursor_on("return helper(1);")) << t->screen();
   t->keys({":q", "Enter"});
   ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();
   quit_vorn(*t);
@@ -286,7 +282,8 @@ TEST_F(EditorsEndToEnd, AMissingHostEditorIsSaidUntilAKey) {
   auto t = start("no-such-editor");
   t->keys({"e"});
   ASSERT_TRUE(t->wait({u8s(u8"エディタ no-such-editor がこのホストにありません")})) << t->screen();
-  pause_ms(500);
+  // Not a wait: a message that went away by itself would be gone by now.
+  usleep(500 * 1000);
   EXPECT_EQ(t->screen().find(kMainMenu), std::string::npos) << t->screen();
   t->keys({"Space"});
   ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();

@@ -19,13 +19,13 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
-#include "editor_tmux.h"
+#include "tmux_session.h"
 #include "vorn_cfg.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using et::Tmux;
+using Tmux = vt::TmuxSession;
 
 std::string u8s(const char8_t* s) { return reinterpret_cast<const char*>(s); }
 
@@ -94,7 +94,7 @@ class EditorSignals : public ::testing::TestWithParam<SignalCase> {
  protected:
   void SetUp() override {
     if (Tmux::tmux().empty()) GTEST_SKIP() << "tmux is not installed";
-    if (et::host_program(GetParam().editor.program).empty())
+    if (lt::host_program(GetParam().editor.program).empty())
       GTEST_SKIP() << GetParam().editor.program << " is not installed";
     machine_ = vt::fresh_machine();
     home_ = machine_ + "/home";
@@ -113,7 +113,7 @@ class EditorSignals : public ::testing::TestWithParam<SignalCase> {
   std::unique_ptr<Tmux> start() {
     std::vector<std::string> cmd = {"env", "LANG=C.UTF-8", "TERM=xterm", "HOME=" + home_, "VIMINIT=",
                                     "TMPDIR=" + machine_ + "/tmp", mark_, lt::bin("vornrun"), "--machine", machine_};
-    auto t = std::make_unique<Tmux>(cmd, "vorn-sig-" + std::to_string(getpid()) + "-" + std::to_string(++runs_));
+    auto t = std::make_unique<Tmux>(cmd, 80, 25);
     EXPECT_TRUE(t->wait({kMainMenu})) << t->screen();
     return t;
   }
@@ -145,7 +145,6 @@ class EditorSignals : public ::testing::TestWithParam<SignalCase> {
     EXPECT_TRUE(left.empty()) << left.size() << " programs of the machine still run";
   }
   std::string machine_, home_, mark_;
-  int runs_ = 0;
 };
 
 TEST_P(EditorSignals, TheSavedEditIsWrittenBackAndNoEditorIsLeft) {

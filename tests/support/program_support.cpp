@@ -29,6 +29,13 @@ Result run_with(const std::vector<std::string>& argv, const std::map<std::string
 
 std::string bin(const std::string& program) { return vt::bin_dir() + "/" + program; }
 
+std::string host_program(const std::string& name) {
+  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
+    if (executable(dir + name)) return dir + name;
+  }
+  return "";
+}
+
 bool exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;

@@ -26,6 +26,9 @@ Result run_with(const std::vector<std::string>& argv, const std::map<std::string
                 const std::string& cwd, const std::function<void(int pid)>& meanwhile);
 
 std::string bin(const std::string& program);  // <build>/bin/PROGRAM
+// A program of the host by NAME in /usr/bin, /bin or /usr/local/bin; "" when
+// it is not installed (a test then skips).
+std::string host_program(const std::string& name);
 
 // An entry of that name is there: a symbolic link counts wherever it points,
 // so a file said to be gone is gone, not merely a dangling link.

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "program_support.h"
 
 namespace vt {
@@ -34,12 +36,7 @@ int counter = 0;
 
 }  // namespace
 
-std::string TmuxSession::tmux() {
-  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
-    if (lt::executable(std::string(dir) + "tmux")) return std::string(dir) + "tmux";
-  }
-  return "";
-}
+std::string TmuxSession::tmux() { return lt::host_program("tmux"); }
 
 TmuxSession::TmuxSession(const std::vector<std::string>& command, int cols, int rows)
     : socket_("vorn-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter)) {
@@ -80,6 +77,11 @@ bool TmuxSession::cursor_visible() {
   return run({"display", "-p", "-t", "t", "#{cursor_flag}"}).rfind("1", 0) == 0;
 }
 
+int TmuxSession::pane_pid() {
+  const std::string p = run({"display", "-p", "-t", "t", "#{pane_pid}"});
+  return p.empty() ? -1 : std::atoi(p.c_str());
+}
+
 void TmuxSession::keys(const std::vector<std::string>& names) {
   std::vector<std::string> args = {"send-keys", "-t", "t"};
   args.insert(args.end(), names.begin(), names.end());
@@ -98,6 +100,14 @@ bool TmuxSession::wait(const std::vector<std::string>& all, int timeout_ms) {
     bool found = true;
     for (const auto& t : all) found = found && s.find(t) != std::string::npos;
     if (found) return true;
+    if (waited > timeout_ms) return false;
+    usleep(kPollMs * 1000);
+  }
+}
+
+bool TmuxSession::wait_cursor_on(const std::string& text, int timeout_ms) {
+  for (int waited = 0;; waited += kPollMs) {
+    if (row(cursor_row()).find(text) != std::string::npos) return true;
     if (waited > timeout_ms) return false;
     usleep(kPollMs * 1000);
   }

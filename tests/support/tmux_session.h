@@ -26,6 +26,7 @@ class TmuxSession {
   int cursor_row();  // from 1
   int cursor_col();  // from 1
   bool cursor_visible();
+  int pane_pid();  // the process the session runs; -1 when there is none
 
   void keys(const std::vector<std::string>& names);
   void text(const std::string& literal);
@@ -33,6 +34,8 @@ class TmuxSession {
 
   // Until every text of ALL is on the screen.
   bool wait(const std::vector<std::string>& all, int timeout_ms = 15000);
+  // Until the row the cursor is on holds TEXT.
+  bool wait_cursor_on(const std::string& text, int timeout_ms = 15000);
   // Until the command has ended.
   bool ended(int timeout_ms = 10000);
 
