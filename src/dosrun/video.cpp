@@ -212,6 +212,13 @@ void cursor_from_memory(Machine& m, Video& v, dos::screen::Screen& s, bool& chan
   changed = true;
 }
 
+// What the screen's generations are now: everything up to here is in the
+// memory.
+void remember(Video& v, const dos::screen::Screen& s) {
+  v.generation = s.generation();
+  for (int r = 0; r < kRows; ++r) v.row_generation[r] = s.row_generation(r);
+}
+
 }  // namespace
 
 void text_memory_window(std::uint32_t& begin, std::uint32_t& end) {
@@ -258,7 +265,7 @@ void video_init(Machine& m) {
       if (v.pc9801) pc98_store(m, v, r, c, s.at(r, c));
       else ibm_store(m, v, r, c, s.at(r, c));
     }
-  v.generation = s.generation();
+  remember(v, s);
   v.have_last = true;
   v.cursor_row = s.cursor_row();
   v.cursor_col = s.cursor_col();
@@ -296,7 +303,7 @@ void video_from_memory(Machine& m) {
     }
     take_shadow(m, v);
   }
-  v.generation = s.generation();
+  remember(v, s);
   cursor_from_memory(m, v, s, changed);
   if (changed) dos::con::text_screen_changed();
 }
@@ -320,7 +327,7 @@ void to_memory(Machine& m, bool keep_colour) {
   dos::screen::Screen& s = video_screen(m);
   if (s.generation() != v.generation) {
     for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) {
+      for (int c = 0; c < kCols && s.row_generation(r) != v.row_generation[r]; ++c) {
         const Cell& now = s.at(r, c);
         if (now == v.last[r][c]) continue;
         v.last[r][c] = now;
@@ -337,7 +344,7 @@ void to_memory(Machine& m, bool keep_colour) {
           ibm_store(m, v, r, c, now);
         }
       }
-    v.generation = s.generation();
+    remember(v, s);
   }
   if (s.cursor_row() != v.cursor_row || s.cursor_col() != v.cursor_col) {
     v.cursor_row = s.cursor_row();
@@ -432,7 +439,7 @@ void pc98_show_text(Machine& m, bool on) {
   }
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) v.last[r][c] = s.at(r, c);
-  v.generation = s.generation();
+  remember(v, s);
   dos::con::text_screen_changed();
 }
 

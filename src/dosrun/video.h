@@ -56,6 +56,7 @@ struct Video {
   dos::screen::Screen own;                   // the screen when no terminal draws one
   dos::screen::Cell last[video::kRows][video::kCols];  // the screen at the last sync
   std::uint32_t generation = 0;              // the screen's generation then
+  std::uint32_t row_generation[video::kRows] = {};  // and each row's
   bool have_last = false;
   std::uint8_t shadow[2 * video::kRows * video::kCols];       // the memory then (IBM: char+attr;
   std::uint8_t shadow_attr[2 * video::kRows * video::kCols];  // PC-9801: codes and attributes)

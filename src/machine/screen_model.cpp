@@ -62,8 +62,13 @@ void Screen::take_changes() {
   bells_ = 0;
 }
 
-void Screen::forget(int row, int col) {
+void Screen::rows_changed(int from) {
   ++generation_;
+  for (int r = from; r < kRows; ++r) ++row_generation_[r];
+}
+
+void Screen::forget(int row, int col) {
+  rows_changed(0);
   for (auto& r : cells_)
     for (auto& c : r) c = Cell{};
   row_ = clamp(row, 0, kRows - 1);
@@ -323,6 +328,7 @@ void Screen::store(int row, int col, const Cell& cell) {
   old = cell;
   dirty_[row][col] = true;
   ++generation_;
+  ++row_generation_[row];
 }
 
 void Screen::wrap_if_pending() {
@@ -364,7 +370,7 @@ void Screen::reverse_index() {
 
 void Screen::move_rows(int top, int count) {
   if (count == 0 || top < 0 || top >= kRows) return;
-  ++generation_;
+  rows_changed(top);
   int span = kRows - top;
   int moved = count > 0 ? count : -count;
   if (moved > span) moved = span;
@@ -399,7 +405,7 @@ void Screen::erase(int row, int from, int to) {
 }
 
 void Screen::clear_all() {
-  ++generation_;
+  rows_changed(0);
   for (int r = 0; r < kRows; ++r)
     for (int c = 0; c < kCols; ++c) cells_[r][c] = Cell{}, dirty_[r][c] = true;
   row_ = col_ = 0;  // the DOS console puts the cursor home when it clears

@@ -99,6 +99,8 @@ class Screen {
   // Counts every change of the cells, so that a copy of them (the text
   // memory) knows without comparing whether there is anything to take over.
   std::uint32_t generation() const { return generation_; }
+  // The same for one row: which rows to look at.
+  std::uint32_t row_generation(int row) const { return row_generation_[row]; }
 
  private:
   enum class State : std::uint8_t { kGround, kEsc, kCsi, kString, kStringEsc, kLocate, kSkipOne, kTrail };
@@ -115,6 +117,8 @@ class Screen {
   bool shifts_overflow_ = false;
   bool cleared_ = false;
   std::uint32_t generation_ = 0;
+  std::uint32_t row_generation_[kRows] = {};
+  void rows_changed(int from);  // rows FROM..kRows-1
 
   State state_ = State::kGround;
   static constexpr int kMaxParams = 16;

@@ -1,7 +1,8 @@
 // Machines for tests (see machine_builder.h).
 #include "machine_builder.h"
 
-#include <sys/wait.h>
+#include "program_runner.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,28 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace vt {
-
-namespace {
-
-// Runs ARGV (no shell) and returns its exit status, or -1 when it could not
-// be started or was killed.
-int run_program(const std::vector<std::string>& argv) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 std::string temp_dir(const std::string& prefix) {
   const char* t = std::getenv("TMPDIR");
@@ -63,11 +42,11 @@ std::string fresh_machine() {
     remove_tree(dir);
     throw std::runtime_error("fresh_machine: " + vornrun + " is not built; cannot create a machine");
   }
-  const int status = run_program({vornrun, "--init", dir});
-  if (status != 0) {
+  const Ran init = run_program({.argv = {vornrun, "--init", dir}, .host_environment = true});
+  if (init.status != 0) {
     remove_tree(dir);
     throw std::runtime_error("fresh_machine: vornrun --init " + dir + " failed with status " +
-                             std::to_string(status));
+                             std::to_string(init.status) + ": " + init.out);
   }
   return dir;
 }
