@@ -97,8 +97,8 @@ std::string home_after_clear(std::string_view bytes, std::string& carry) {
   carry.clear();
   std::string out;
   out.reserve(in.size() + 8);
-  std::size_t from = 0, at;
-  while ((at = in.find(static_cast<char>(kEsc), from)) != std::string_view::npos) {
+  std::size_t from = 0, at = 0;
+  while ((at = in.find(static_cast<char>(kEsc), at)) != std::string_view::npos) {
     std::string_view host;
     std::size_t len = screen::host_form(in.substr(at), screen::HostTerminal::kShiftJis, host);
     if (len == screen::kCut) {
@@ -108,13 +108,12 @@ std::string home_after_clear(std::string_view bytes, std::string& carry) {
       return out;
     }
     if (len == 0) {
-      out.append(in.substr(from, at + 1 - from));
-      from = at + 1;
+      ++at;
       continue;
     }
     out.append(in.substr(from, at - from));
     out.append(host);
-    from = at + len;
+    from = at = at + len;
   }
   out.append(in.substr(from));
   return out;
