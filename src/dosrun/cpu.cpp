@@ -90,11 +90,47 @@ struct Cpu {
   std::uint8_t* memory = nullptr;
   // Set by the slice clock, taken by the CPU at the next block it starts.
   std::atomic<bool> slice_over{false};
+  // The CPU as it was before the program's first instruction, and whether
+  // a fault has been taken since the CPU last started (see forget_fault).
+  uc_context* before_any_fault = nullptr;
+  bool fault_taken = false;
   ~Cpu() {
+    if (before_any_fault) lib->uc_context_free(before_any_fault);
     if (uc) lib->uc_close(uc);
     std::free(memory);
   }
 };
+
+// The faults that count towards a double fault: divide error, invalid TSS,
+// segment not present, stack fault, general protection (and the double
+// fault itself).
+bool is_contributory_fault(std::uint32_t intno) { return intno == 0 || intno == 8 || (intno >= 10 && intno <= 13); }
+
+// A fault the CPU raises (a divide error above all) reaches on_interrupt in
+// place of the library's own delivery, and the library then never sees it
+// delivered: it keeps it as the fault in flight, so the next divide error of
+// the run becomes a double fault (INT 08h) and the one after that a triple
+// fault, a reset the CPU then spins on. A program that handles its divide
+// errors itself meets a second one soon enough. So after a fault the CPU's
+// state is put back into the copy taken before the program started, which
+// has no fault in flight, with every register a program can see carried
+// over, the 32-bit ones and the FPU's too.
+void forget_fault(Cpu& c) {
+  if (!c.before_any_fault) return;
+  static const int kWide[] = {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX,
+                              UC_X86_REG_ESI, UC_X86_REG_EDI, UC_X86_REG_EBP, UC_X86_REG_ESP,
+                              UC_X86_REG_ES,  UC_X86_REG_CS,  UC_X86_REG_SS,  UC_X86_REG_DS,
+                              UC_X86_REG_FS,  UC_X86_REG_GS,  UC_X86_REG_EIP, UC_X86_REG_EFLAGS,
+                              UC_X86_REG_FPCW, UC_X86_REG_FPSW, UC_X86_REG_FPTAG};
+  constexpr int kWideCount = sizeof kWide / sizeof kWide[0];
+  std::uint64_t wide[kWideCount] = {};
+  unsigned char fp[8][16] = {};
+  for (int i = 0; i < kWideCount; ++i) lib->uc_reg_read(c.uc, kWide[i], &wide[i]);
+  for (int i = 0; i < 8; ++i) lib->uc_reg_read(c.uc, UC_X86_REG_FP0 + i, fp[i]);
+  lib->uc_context_restore(c.uc, c.before_any_fault);
+  for (int i = 0; i < 8; ++i) lib->uc_reg_write(c.uc, UC_X86_REG_FP0 + i, fp[i]);
+  for (int i = 0; i < kWideCount; ++i) lib->uc_reg_write(c.uc, kWide[i], &wide[i]);
+}
 
 // A child that ran into a limit ends here with 255; its parent goes on.
 void end_stopped_child(Machine& m, Regs& r) {
@@ -153,6 +189,7 @@ void on_interrupt(uc_engine* uc, std::uint32_t intno, void* user) {
   read_regs(uc, r);
   Regs before = r;
   auto n = static_cast<std::uint8_t>(intno);
+  if (is_contributory_fault(intno)) c.fault_taken = true;
   std::uint16_t voff = m.mem.w(n * 4u), vseg = m.mem.w(n * 4u + 2);
   if (vseg != kBiosSeg || voff != n) {
     // The program's own handler, entered the way the CPU enters it.
@@ -446,6 +483,11 @@ int run_program(const Launch& launch) {
   lib->uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
   lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
   lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_out), &cpu, 1, 0, UC_X86_INS_OUT);
+  if (lib->uc_context_alloc(uc, &cpu.before_any_fault) != UC_ERR_OK ||
+      lib->uc_context_save(uc, cpu.before_any_fault) != UC_ERR_OK) {
+    m.stop("the CPU's state could not be kept");
+    return m.exit_code;
+  }
 
   init_machine(m);
   m.code_changed = [uc](std::uint32_t begin, std::uint32_t end) {
@@ -511,6 +553,10 @@ int run_program(const Launch& launch) {
     }
     uc_err e = lib->uc_emu_start(uc, Memory::lin(r.cs, r.ip), kNowhere, 0, 0);
     if (m.finished) break;
+    if (cpu.fault_taken) {
+      cpu.fault_taken = false;
+      forget_fault(cpu);
+    }
     if (m.child_stopped) {  // a fault of a child: its parent goes on
       read_regs(uc, r);
       Regs before = r;

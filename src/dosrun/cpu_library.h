@@ -14,7 +14,8 @@ namespace dosrun::detail {
 #define VORN_CPU_FUNCTIONS(X)                                                                   \
   X(uc_version) X(uc_open) X(uc_close) X(uc_ctl) X(uc_strerror) X(uc_reg_read) X(uc_reg_write) \
   X(uc_mem_map_ptr) X(uc_mmio_map) X(uc_mem_unmap) X(uc_mem_protect) X(uc_mem_read)            \
-  X(uc_mem_write) X(uc_emu_start) X(uc_emu_stop) X(uc_hook_add) X(uc_hook_del)
+  X(uc_mem_write) X(uc_emu_start) X(uc_emu_stop) X(uc_hook_add) X(uc_hook_del)                \
+  X(uc_context_alloc) X(uc_context_save) X(uc_context_restore) X(uc_context_free)
 
 struct CpuLibrary {
 #define VORN_CPU_MEMBER(f) decltype(&::f) f = nullptr;
