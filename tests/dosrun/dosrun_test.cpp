@@ -518,6 +518,24 @@ std::string far_segment_sums(unsigned passes) {
   return hex_digits(sum, 4) + " " + hex_digits(x, 4);
 }
 
+// What DIVIDE.COM works out in COUNT*10^4 turns: its divide errors (DIV by
+// a low byte of 0, IDIV of -32768 by -1, AAM 0), each stepped over with AX
+// as it was, and the 32-bit sum of every AX.
+std::string divide_faults(unsigned count) {
+  std::uint32_t faults = 0, sum = 0;
+  for (std::uint32_t turn = 0; turn < count * 10000u; ++turn) {
+    std::uint16_t k = static_cast<std::uint16_t>(turn);
+    std::uint16_t low = k & 0xFF;
+    if (low == 0) ++faults, sum += k;
+    else sum += static_cast<std::uint16_t>(k / low);
+    if ((k & 0x3FF) == 0x3FF) ++faults, sum += 0x8000;
+    else sum += static_cast<std::uint16_t>(-32768 / 7);
+    if ((k & 0xFFF) == 0) ++faults, sum += low;
+    else sum += static_cast<std::uint16_t>((low / 10) << 8 | low % 10);
+  }
+  return hex_digits(faults & 0xFFFF, 4) + " " + hex_digits(sum, 8);
+}
+
 // A megabyte that is not all one pattern (a linear congruential sequence).
 std::string megabyte() {
   std::string s(1u << 20, '\0');
@@ -542,14 +560,6 @@ std::string crc32_line(const std::string& bytes, unsigned times) {
   std::transform(hex.begin(), hex.end(), hex.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
   return std::to_string(static_cast<unsigned long>(bytes.size()) * times) + " " + hex;
 }
-
-// Unicorn before 2.1 takes a slow path on every store: the programs that
-// store get fewer turns there, to stay within the tests' time.
-#if defined(VORN_CPU_SLOW_STORES)
-constexpr bool kSlowStores = true;
-#else
-constexpr bool kSlowStores = false;
-#endif
 
 struct LongRun {
   const char* name;     // the case, for gtest
@@ -592,14 +602,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LongRun{"CarryLoop", "CARRY", false, 6000,
                 [](unsigned n, const std::string&) { return hex_digits(7u * 10000u * n, 8); }},
-        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, kSlowStores ? 300u : 3000u,
+        // Every store takes a slow path, where it is checked for rewritten
+        // code (Unicorn before 2.1 checks itself, with 2.1 the machine does:
+        // src/dosrun/cpu.cpp): the programs that store get the turns that
+        // keep them near a second.
+        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, 300u,
                 [](unsigned n, const std::string&) {
                   return hex_digits(7u * 10000u * n, 8) + " " + hex_digits((10000u * n) & 0xFFFF, 4);
                 }},
-        LongRun{"StoresIntoAFarSegment", "FARSEG", false, kSlowStores ? 300u : 2000u,
+        LongRun{"StoresIntoAFarSegment", "FARSEG", false, 300u,
                 [](unsigned n, const std::string&) { return far_segment_sums(n); }},
-        LongRun{"CrcOfAMegabyteInC", "CRC32", true, kSlowStores ? 2u : 12u,
-                [](unsigned n, const std::string& data) { return crc32_line(data, n); }}),
+        LongRun{"CrcOfAMegabyteInC", "CRC32", true, 2u,
+                [](unsigned n, const std::string& data) { return crc32_line(data, n); }},
+        // A handler of its own for divide errors, tens of thousands of them:
+        // the CPU library once kept the first as pending, made the second a
+        // double fault and spun on the third.
+        LongRun{"DivideErrorsTakenByItsOwnHandler", "DIVIDE", false, 200,
+                [](unsigned n, const std::string&) { return divide_faults(n); }},
+        // An instruction rewritten 1000 times a round with a store beside the
+        // code in between, after which the library stopped seeing the rewrites.
+        LongRun{"CodeThatRewritesItself", "PATCH", false, 100,
+                [](unsigned n, const std::string&) {
+                  return hex_digits((n * 500500u) & 0xFFFF, 4) + " 0001";
+                }}),
     long_run_name);
 
 TEST(DosPrograms, DeviceNamesAreTheSameForTheCommandProcessorAndADosProgram) {
