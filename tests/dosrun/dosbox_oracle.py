@@ -63,9 +63,18 @@ LONG_CASES = [
     ("long: carry loop", ["CARRY.COM"], {}, "CARRY 6000 > R.TXT", []),
     ("long: stores into its own page", ["OWNPAGE.COM"], {}, "OWNPAGE 3000 > R.TXT", []),
     ("long: stores into a far segment", ["FARSEG.COM"], {}, "FARSEG 2000 > R.TXT", []),
+    ("long: divide errors taken by its own handler", ["DIVIDE.COM"], {}, "DIVIDE 1000 > R.TXT", []),
+    ("long: code that rewrites itself", ["PATCH.COM"], {}, "PATCH 100 > R.TXT", []),
+    ("long: arithmetic and the flags it defines", ["ARITH.COM"], {}, "ARITH 300 > R.TXT", []),
+    ("long: far calls, own interrupt, other stack", ["MIXED.COM"], {}, "MIXED 2000 > R.TXT", []),
+    ("long: string instructions across segment ends", ["STRWRAP.COM"], {}, "STRWRAP 3000 > R.TXT", []),
 ]
+NUMBERED_IN = b"".join(b"word%d %d\r\n" % (i, i * 37 - 500) for i in range(400)) + b"no number\r\nlast line"
 LONG_C_CASES = [
     ("long: CRC-32 of a megabyte in C", ["CRC32.COM"], {"DATA.BIN": None}, "CRC32 DATA.BIN 12 > R.TXT", []),
+    ("long: Mandelbrot in C with longs", ["MANDEL.COM"], {}, "MANDEL 6 80 > R.TXT", []),
+    ("long: C library files, seeks, renames, standard input", ["FILES.COM"], {"IN.TXT": NUMBERED_IN},
+     "FILES 3 < IN.TXT > R.TXT", []),
 ]
 
 

@@ -536,6 +536,39 @@ std::string divide_faults(unsigned count) {
   return hex_digits(faults & 0xFFFF, 4) + " " + hex_digits(sum, 8);
 }
 
+// What MANDEL.COM (C, 32-bit longs) prints for FRAMES pictures of at most
+// 120 iterations a point, worked out here the same way.
+std::string mandelbrot_text(unsigned frames) {
+  static const char kShades[] = " .:-=+*#%@";
+  const int max_iterations = 120;
+  std::string out;
+  std::uint32_t sum = 0;
+  for (unsigned f = 0; f < frames; ++f) {
+    std::int32_t step = std::max<std::int32_t>(200 - static_cast<std::int32_t>(f) * 7, 20);
+    std::int32_t left = -8192 - 3000 + static_cast<std::int32_t>(f) * 90, top = -(step * 20);
+    for (int row = 0; row < 40; ++row) {
+      std::int32_t cy = top + row * step;
+      for (int col = 0; col < 78; ++col) {
+        std::int32_t cx = left + col * step, x = 0, y = 0;
+        int it = 0;
+        for (; it < max_iterations; ++it) {
+          std::int32_t xx = (x * x) >> 12, yy = (y * y) >> 12;
+          if (xx + yy > 16384) break;
+          y = ((x * y) >> 11) + cy;
+          x = xx - yy + cx;
+        }
+        sum = sum * 31 + static_cast<std::uint32_t>(it);
+        out += kShades[it % 10];
+      }
+      out += "|\r\n";
+    }
+    std::string hex = hex_digits(sum, 8);
+    std::transform(hex.begin(), hex.end(), hex.begin(), [](char ch) { return static_cast<char>(std::tolower(ch)); });
+    out += "frame " + std::to_string(f) + " sum " + hex + (f + 1 < frames ? "\r\n" : "");
+  }
+  return out;
+}
+
 // A megabyte that is not all one pattern (a linear congruential sequence).
 std::string megabyte() {
   std::string s(1u << 20, '\0');
@@ -565,12 +598,14 @@ struct LongRun {
   const char* name;     // the case, for gtest
   const char* program;  // in C:\BIN
   bool c_program;       // built with bcc
+  bool reads_data;      // given DATA.BIN (the test's megabyte) before the count
   unsigned count;       // the number its command line gives it
+  const char* after;    // the rest of its command line
   std::string (*answer)(unsigned count, const std::string& data);
 };
 
 std::string long_run_name(const testing::TestParamInfo<LongRun>& info) { return info.param.name; }
-void PrintTo(const LongRun& c, std::ostream* os) { *os << c.program << " " << c.count; }
+void PrintTo(const LongRun& c, std::ostream* os) { *os << c.program << " " << c.count << c.after; }
 
 class LongComputations : public testing::TestWithParam<LongRun> {};
 
@@ -583,11 +618,10 @@ TEST_P(LongComputations, GiveTheRightAnswerOnEveryRunAcrossThousandsOfSlices) {
   if (c.c_program && !Programs::get().c_missing().empty()) GTEST_SKIP() << Programs::get().c_missing();
   DosMachine m({std::string(c.program) + ".COM"});
   std::string data;
-  std::string line = std::string(c.program) + " " + std::to_string(c.count);
-  if (c.c_program) {
+  std::string line = std::string(c.program) + (c.reads_data ? " DATA.BIN " : " ") + std::to_string(c.count) + c.after;
+  if (c.reads_data) {
     data = megabyte();
     m.put("C/WORK/DATA.BIN", data);
-    line = std::string(c.program) + " DATA.BIN " + std::to_string(c.count);
   }
   std::string want = c.answer(c.count, data) + "\r\n";
   for (const char* slice : {"1", "1", "1", "50"}) {
@@ -600,28 +634,30 @@ TEST_P(LongComputations, GiveTheRightAnswerOnEveryRunAcrossThousandsOfSlices) {
 INSTANTIATE_TEST_SUITE_P(
     DosPrograms, LongComputations,
     testing::Values(
-        LongRun{"CarryLoop", "CARRY", false, 6000,
+        LongRun{"CarryLoop", "CARRY", false, false, 6000, "",
                 [](unsigned n, const std::string&) { return hex_digits(7u * 10000u * n, 8); }},
         // Every store takes a slow path, where it is checked for rewritten
         // code (Unicorn before 2.1 checks itself, with 2.1 the machine does:
         // src/dosrun/cpu.cpp): the programs that store get the turns that
         // keep them near a second.
-        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, 300u,
+        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, false, 300u, "",
                 [](unsigned n, const std::string&) {
                   return hex_digits(7u * 10000u * n, 8) + " " + hex_digits((10000u * n) & 0xFFFF, 4);
                 }},
-        LongRun{"StoresIntoAFarSegment", "FARSEG", false, 300u,
+        LongRun{"StoresIntoAFarSegment", "FARSEG", false, false, 300u, "",
                 [](unsigned n, const std::string&) { return far_segment_sums(n); }},
-        LongRun{"CrcOfAMegabyteInC", "CRC32", true, 2u,
+        LongRun{"CrcOfAMegabyteInC", "CRC32", true, true, 2u, "",
                 [](unsigned n, const std::string& data) { return crc32_line(data, n); }},
         // A handler of its own for divide errors, tens of thousands of them:
         // the CPU library once kept the first as pending, made the second a
         // double fault and spun on the third.
-        LongRun{"DivideErrorsTakenByItsOwnHandler", "DIVIDE", false, 200,
+        LongRun{"MandelbrotInCWithLongs", "MANDEL", true, false, 3, " 120",
+                [](unsigned n, const std::string&) { return mandelbrot_text(n); }},
+        LongRun{"DivideErrorsTakenByItsOwnHandler", "DIVIDE", false, false, 200, "",
                 [](unsigned n, const std::string&) { return divide_faults(n); }},
         // An instruction rewritten 1000 times a round with a store beside the
         // code in between, after which the library stopped seeing the rewrites.
-        LongRun{"CodeThatRewritesItself", "PATCH", false, 100,
+        LongRun{"CodeThatRewritesItself", "PATCH", false, false, 100, "",
                 [](unsigned n, const std::string&) {
                   return hex_digits((n * 500500u) & 0xFFFF, 4) + " 0001";
                 }}),
