@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +94,6 @@ struct Cpu {
   // a fault has been taken since the CPU last started (see forget_fault).
   uc_context* before_any_fault = nullptr;
   bool fault_taken = false;
-  // The 16-byte lines the CPU has run code from, and the bytes of them
-  // stores have rewritten since the CPU last started (see on_write).
-  std::bitset<kMemBytes / 16> code_lines;
-  std::uint32_t rewritten_from = 0, rewritten_to = 0;
   ~Cpu() {
     if (before_any_fault) lib->uc_context_free(before_any_fault);
     if (uc) lib->uc_close(uc);
@@ -241,7 +236,7 @@ void serve_stub(uc_engine* uc, Cpu& c, std::uint8_t n) {
 // time after the resume: a long computation then goes wrong.) Each stub is a
 // block of its own, a lone IRET that is only ever reached by a far jump, call
 // or return, so the stubs need no hook on every instruction either.
-void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* user) {
+void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
   Cpu& c = *static_cast<Cpu*>(user);
   std::uint64_t stub = address - Memory::lin(kBiosSeg, 0);
   if (stub < kStubCount) {
@@ -250,43 +245,7 @@ void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* us
     serve_stub(uc, c, static_cast<std::uint8_t>(stub));
     return;
   }
-  if (c.rewritten_to > c.rewritten_from) {
-    // Code was rewritten by the block before: the CPU stops here, where
-    // its state is exact, and the code is translated anew.
-    lib->uc_emu_stop(uc);
-    return;
-  }
-  std::uint32_t first = static_cast<std::uint32_t>(address % kMemBytes) / 16;
-  std::uint32_t last = static_cast<std::uint32_t>((address + (size ? size - 1 : 0)) % kMemBytes) / 16;
-  for (std::uint32_t line = first;; line = (line + 1) % (kMemBytes / 16)) {
-    c.code_lines.set(line);
-    if (line == last) break;
-  }
   if (c.slice_over.load(std::memory_order_relaxed) && c.slice_over.exchange(false)) lib->uc_emu_stop(uc);
-}
-
-// Self-modifying code. Unicorn 2.1 loses track of a page's translated code
-// once a store into that page hit no code: later stores into the page are
-// no longer checked, and code rewritten by them runs as it was translated
-// (a program that patches an instruction and keeps a variable beside its
-// code gets the old instruction). 2.0 checks every store itself. So with
-// 2.1 every store comes here, which makes stores several times slower, the
-// price of running such programs right: a store into a line of 16 bytes the
-// CPU has run code from is noted, the CPU stops at the start of the next
-// block, and the translated code of the bytes written is dropped before it
-// goes on (the library cannot drop code from inside one of its hooks).
-void on_write(uc_engine*, uc_mem_type, std::uint64_t address, int size, std::int64_t, void* user) {
-  Cpu& c = *static_cast<Cpu*>(user);
-  std::uint32_t begin = static_cast<std::uint32_t>(address % kMemBytes);
-  std::uint32_t end = begin + static_cast<std::uint32_t>(size);
-  if (!c.code_lines.test(begin / 16) && !c.code_lines.test(((end - 1) / 16) % (kMemBytes / 16))) return;
-  if (c.rewritten_to <= c.rewritten_from) {
-    c.rewritten_from = begin;
-    c.rewritten_to = end;
-  } else {
-    c.rewritten_from = std::min(c.rewritten_from, begin);
-    c.rewritten_to = std::max(c.rewritten_to, end);
-  }
 }
 
 bool on_unmapped(uc_engine* uc, uc_mem_type type, std::uint64_t address, int, std::int64_t, void* user) {
@@ -520,10 +479,6 @@ int run_program(const Launch& launch) {
   uc_hook h;
   lib->uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(on_interrupt), &cpu, 1, 0);
   lib->uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(on_block), &cpu, 1, 0);
-  unsigned major = 0, minor = 0;
-  lib->uc_version(&major, &minor);
-  if (major > 2 || (major == 2 && minor >= 1))
-    lib->uc_hook_add(uc, &h, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(on_write), &cpu, 1, 0);
   lib->uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void*>(on_unmapped), &cpu, 1, 0);
   lib->uc_hook_add(uc, &h, UC_HOOK_INSN_INVALID, reinterpret_cast<void*>(on_invalid), &cpu, 1, 0);
   lib->uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(on_in), &cpu, 1, 0, UC_X86_INS_IN);
@@ -601,10 +556,6 @@ int run_program(const Launch& launch) {
     if (cpu.fault_taken) {
       cpu.fault_taken = false;
       forget_fault(cpu);
-    }
-    if (cpu.rewritten_to > cpu.rewritten_from) {
-      m.code_changed(cpu.rewritten_from, cpu.rewritten_to);
-      cpu.rewritten_from = cpu.rewritten_to = 0;
     }
     if (m.child_stopped) {  // a fault of a child: its parent goes on
       read_regs(uc, r);

@@ -64,6 +64,8 @@ LONG_CASES = [
     ("long: stores into its own page", ["OWNPAGE.COM"], {}, "OWNPAGE 3000 > R.TXT", []),
     ("long: stores into a far segment", ["FARSEG.COM"], {}, "FARSEG 2000 > R.TXT", []),
     ("long: divide errors taken by its own handler", ["DIVIDE.COM"], {}, "DIVIDE 1000 > R.TXT", []),
+    # Different on Unicorn 2.1.1, whose stores stop being checked for
+    # rewritten code (docs/dosrun.md): left in so that the fault shows.
     ("long: code that rewrites itself", ["PATCH.COM"], {}, "PATCH 100 > R.TXT", []),
     ("long: arithmetic and the flags it defines", ["ARITH.COM"], {}, "ARITH 300 > R.TXT", []),
     ("long: far calls, own interrupt, other stack", ["MIXED.COM"], {}, "MIXED 2000 > R.TXT", []),

@@ -594,6 +594,14 @@ std::string crc32_line(const std::string& bytes, unsigned times) {
   return std::to_string(static_cast<unsigned long>(bytes.size()) * times) + " " + hex;
 }
 
+// Unicorn before 2.1 takes a slow path on every store: the programs that
+// store get fewer turns there, to stay within the tests' time.
+#if defined(VORN_CPU_SLOW_STORES)
+constexpr bool kSlowStores = true;
+#else
+constexpr bool kSlowStores = false;
+#endif
+
 struct LongRun {
   const char* name;     // the case, for gtest
   const char* program;  // in C:\BIN
@@ -636,31 +644,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LongRun{"CarryLoop", "CARRY", false, false, 6000, "",
                 [](unsigned n, const std::string&) { return hex_digits(7u * 10000u * n, 8); }},
-        // Every store takes a slow path, where it is checked for rewritten
-        // code (Unicorn before 2.1 checks itself, with 2.1 the machine does:
-        // src/dosrun/cpu.cpp): the programs that store get the turns that
-        // keep them near a second.
-        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, false, 300u, "",
+        LongRun{"StoresIntoItsOwnPage", "OWNPAGE", false, false, kSlowStores ? 300u : 3000u, "",
                 [](unsigned n, const std::string&) {
                   return hex_digits(7u * 10000u * n, 8) + " " + hex_digits((10000u * n) & 0xFFFF, 4);
                 }},
-        LongRun{"StoresIntoAFarSegment", "FARSEG", false, false, 300u, "",
+        LongRun{"StoresIntoAFarSegment", "FARSEG", false, false, kSlowStores ? 300u : 2000u, "",
                 [](unsigned n, const std::string&) { return far_segment_sums(n); }},
-        LongRun{"CrcOfAMegabyteInC", "CRC32", true, true, 2u, "",
+        LongRun{"CrcOfAMegabyteInC", "CRC32", true, true, kSlowStores ? 2u : 12u, "",
                 [](unsigned n, const std::string& data) { return crc32_line(data, n); }},
-        // A handler of its own for divide errors, tens of thousands of them:
-        // the CPU library once kept the first as pending, made the second a
-        // double fault and spun on the third.
-        LongRun{"MandelbrotInCWithLongs", "MANDEL", true, false, 3, " 120",
+        LongRun{"MandelbrotInCWithLongs", "MANDEL", true, false, 15, " 120",
                 [](unsigned n, const std::string&) { return mandelbrot_text(n); }},
-        LongRun{"DivideErrorsTakenByItsOwnHandler", "DIVIDE", false, false, 200, "",
-                [](unsigned n, const std::string&) { return divide_faults(n); }},
-        // An instruction rewritten 1000 times a round with a store beside the
-        // code in between, after which the library stopped seeing the rewrites.
-        LongRun{"CodeThatRewritesItself", "PATCH", false, false, 100, "",
-                [](unsigned n, const std::string&) {
-                  return hex_digits((n * 500500u) & 0xFFFF, 4) + " 0001";
-                }}),
+        // A handler of its own for divide errors, tens of thousands of them:
+        // the CPU library keeps the first as pending, would make the second
+        // a double fault and spin on the third (src/dosrun/cpu.cpp).
+        LongRun{"DivideErrorsTakenByItsOwnHandler", "DIVIDE", false, false, 1000, "",
+                [](unsigned n, const std::string&) { return divide_faults(n); }}),
     long_run_name);
 
 TEST(DosPrograms, DeviceNamesAreTheSameForTheCommandProcessorAndADosProgram) {
