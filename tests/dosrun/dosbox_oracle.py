@@ -68,6 +68,7 @@ LONG_CASES = [
     # rewritten code (docs/dosrun.md): left in so that the fault shows.
     ("long: code that rewrites itself", ["PATCH.COM"], {}, "PATCH 100 > R.TXT", []),
     ("long: arithmetic and the flags it defines", ["ARITH.COM"], {}, "ARITH 300 > R.TXT", []),
+    # It rewrites an instruction too: different on Unicorn 2.1.1 as PATCH is.
     ("long: far calls, own interrupt, other stack", ["MIXED.COM"], {}, "MIXED 2000 > R.TXT", []),
     ("long: string instructions across segment ends", ["STRWRAP.COM"], {}, "STRWRAP 3000 > R.TXT", []),
 ]
