@@ -23,7 +23,6 @@
 #include "machine/console_internal.h"
 #include "machine/console_io.h"
 #include "machine/console_trace.h"
-#include "machine/internal.h"
 #include "machine/screen_output.h"
 
 namespace dos::con {

@@ -1,26 +1,12 @@
-// The conversions between host names (UTF-8) and DOS names (CP932); the
-// double-byte aware splitting and folding is in sjis.cpp.
+// The conversions between host text (UTF-8) and DOS text (CP932) (see
+// convert.h); the double-byte aware splitting and folding is in sjis.cpp.
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
 
-#include "machine/internal.h"
-
-namespace dos::detail {
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace dos::detail
+#include "machine/convert.h"
+#include "machine/sjis.h"
 
 namespace dos {
 

@@ -4,7 +4,7 @@
 // as such but name no key of the DOS keyboard (F11, focus reports, ...) are
 // swallowed rather than typed as text.
 #include "machine/console_io.h"
-#include "machine/internal.h"
+#include "machine/convert.h"
 
 namespace dos::con {
 
@@ -161,7 +161,7 @@ std::string KeyTranslator::feed(std::string_view host_bytes) {
       for (std::size_t k = i + 1; k < i + len; ++k) ok = ok && (static_cast<unsigned char>(p[k]) & 0xC0) == 0x80;
       if (!ok) { ++i; continue; }
       std::string sjis;
-      if (dos::detail::utf8_to_cp932(std::string_view(p).substr(i, len), sjis)) out += sjis;
+      if (dos::utf8_to_cp932(std::string_view(p).substr(i, len), sjis)) out += sjis;
       i += len;  // a character CP932 lacks cannot be typed
     } else {
       out += static_cast<char>(c);

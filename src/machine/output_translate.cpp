@@ -1,14 +1,16 @@
 // The output path's CP932 -> UTF-8 conversion for a UTF-8 terminal, with the
-// PC-9801 private cursor sequences turned into their xterm forms and the
-// function-key line sequences dropped (an xterm has no such line). The
-// conversion keeps state across writes, so a double-byte character or a
-// private sequence split between two writes still comes out whole; a byte
-// that cannot start or finish a character becomes U+FFFD at once and never
-// holds later output back.
+// sequences an xterm reads otherwise given in its own forms (the table of
+// sequences.h: the PC-9801 cursor switch, no function-key line, a clear that
+// homes the cursor). The conversion keeps state across writes, so a
+// double-byte character or such a sequence split between two writes still
+// comes out whole; a byte that cannot start or finish a character becomes
+// U+FFFD at once and never holds later output back.
 #include <unordered_map>
 
 #include "machine/console_io.h"
-#include "machine/internal.h"
+#include "machine/convert.h"
+#include "machine/sequences.h"
+#include "machine/sjis.h"
 
 namespace dos::con {
 
@@ -16,19 +18,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char kEsc = 0x1B;
-
-struct Private {
-  std::string_view from, to;
-};
-constexpr Private kPrivate[] = {
-    {"\x1b[>5l", "\x1b[?25h"},  // cursor on
-    {"\x1b[>5h", "\x1b[?25l"},  // cursor off
-    {"\x1b[>1l", ""},           // function-key line on
-    {"\x1b[>1h", ""},           // function-key line off
-    // A DOS console puts the cursor home when it clears the screen; a host
-    // terminal leaves it where it was.
-    {"\x1b[2J", "\x1b[2J\x1b[H"},
-};
 
 // UTF-8 of one double-byte character, "" when CP932 has none.
 const std::string& double_byte(unsigned char lead, unsigned char trail) {
@@ -38,7 +27,7 @@ const std::string& double_byte(unsigned char lead, unsigned char trail) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   std::string in{static_cast<char>(lead), static_cast<char>(trail)}, out;
-  if (!dos::detail::cp932_to_utf8(in, out)) out.clear();
+  if (!dos::cp932_to_utf8(in, out)) out.clear();
   return cache.emplace(key, out).first->second;
 }
 
@@ -61,34 +50,29 @@ std::string OutputTranslator::feed(std::string_view bytes) {
   while (i < n) {
     unsigned char c = static_cast<unsigned char>(in[i]);
     if (c == kEsc) {
-      std::string_view rest = std::string_view(in).substr(i);
-      bool done = false, partial = false;
-      for (const auto& p : kPrivate) {
-        if (rest.substr(0, p.from.size()) == p.from) {
-          out.append(p.to);
-          i += p.from.size();
-          done = true;
-          break;
-        }
-        if (rest.size() < p.from.size() && p.from.substr(0, rest.size()) == rest) partial = true;
-      }
-      if (done) continue;
-      if (partial) {
-        pending_.assign(rest);
+      std::string_view host;
+      std::size_t len = screen::host_form(std::string_view(in).substr(i), screen::HostTerminal::kUtf8, host);
+      if (len == screen::kCut) {
+        pending_.assign(in, i);
         break;
+      }
+      if (len > 0) {
+        out.append(host);
+        i += len;
+        continue;
       }
       out += static_cast<char>(c);
       ++i;
     } else if (c < 0x80) {
       out += static_cast<char>(c);
       ++i;
-    } else if (dos::detail::is_lead(c)) {
+    } else if (sjis::is_lead(c)) {
       if (i + 1 >= n) {
         pending_.assign(1, static_cast<char>(c));
         break;
       }
       unsigned char t = static_cast<unsigned char>(in[i + 1]);
-      if (!dos::detail::is_trail(t)) {
+      if (!sjis::is_trail(t)) {
         out.append(kReplacement);  // the next byte starts afresh
         ++i;
         continue;
@@ -108,25 +92,28 @@ std::string OutputTranslator::feed(std::string_view bytes) {
 }
 
 std::string home_after_clear(std::string_view bytes, std::string& carry) {
-  static constexpr std::string_view kClear = "\x1b[2J";
   const std::string joined = carry + std::string(bytes);
   std::string_view in = joined;
   carry.clear();
-  // A clear sequence cut by the end of this write waits for its rest.
-  for (std::size_t k = kClear.size() - 1; k > 0; --k) {
-    if (in.size() >= k && in.substr(in.size() - k) == kClear.substr(0, k)) {
-      carry.assign(in.substr(in.size() - k));
-      in.remove_suffix(k);
-      break;
-    }
-  }
   std::string out;
   out.reserve(in.size() + 8);
-  std::size_t from = 0, at;
-  while ((at = in.find(kClear, from)) != std::string_view::npos) {
+  std::size_t from = 0, at = 0;
+  while ((at = in.find(static_cast<char>(kEsc), at)) != std::string_view::npos) {
+    std::string_view host;
+    std::size_t len = screen::host_form(in.substr(at), screen::HostTerminal::kShiftJis, host);
+    if (len == screen::kCut) {
+      // A sequence cut by the end of this write waits for its rest.
+      out.append(in.substr(from, at - from));
+      carry.assign(in.substr(at));
+      return out;
+    }
+    if (len == 0) {
+      ++at;
+      continue;
+    }
     out.append(in.substr(from, at - from));
-    out.append("\x1b[2J\x1b[H");
-    from = at + kClear.size();
+    out.append(host);
+    from = at = at + len;
   }
   out.append(in.substr(from));
   return out;

@@ -1,5 +1,6 @@
 // The parser of the machine's console output and the 80x25 model it keeps
-// (see screen_model.h). A character written in column 80 leaves the cursor
+// (see screen_model.h); what each sequence does is named in the table of
+// sequences.h. A character written in column 80 leaves the cursor
 // there until the next character, as the host terminals do, so a full
 // 80-column line followed by CR LF takes one row; a double-byte character
 // that would start in column 80 goes whole to the next row.
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "machine/sequences.h"
 #include "machine/sjis.h"
 
 namespace dos::screen {
@@ -200,7 +202,7 @@ void Screen::esc_final(unsigned char c) {
       private_ = 0;
       intermediate_ = false;
       std::memset(params_, 0, sizeof params_);
-      break;
+      return;
     case ']':
     case 'P':
     case '_':
@@ -208,79 +210,61 @@ void Screen::esc_final(unsigned char c) {
     case 'X':
       state_ = State::kString;
       string_bel_ends_ = c == ']';
-      break;
-    case '=':  // PC-9801: ESC = row col, each plus 0x20
-      state_ = State::kLocate;
-      first_ = 0;
-      break;
-    case '*':  // PC-9801: clear the screen
-      clear_all();
-      break;
-    case 'D':
-      line_feed();
-      break;
-    case 'E':
-      col_ = 0;
-      line_feed();
-      break;
-    case 'M':
-      reverse_index();
-      break;
+      return;
     case '(':
     case ')':
     case '$':
       state_ = State::kSkipOne;  // character-set choices: nothing on this screen
-      break;
+      return;
     case kEsc:
       state_ = State::kEsc;
-      break;
+      return;
     default:
       break;
   }
+  if (const Sequence* s = find_escape(static_cast<char>(c))) act(*s, nullptr, 0);
 }
 
 void Screen::csi_final(unsigned char f) {
+  if (!private_ && col_ >= kCols && f != 'm') col_ = kCols - 1;
   int n = param_count_;
-  const int* p = params_;
+  // "ESC[?...", "ESC[=...", an unknown PC-9801 mode and a report request
+  // are not sequences of these consoles' screens: nothing happens.
+  if (const Sequence* s = find_control(private_, n, n > 0 ? params_[0] : 0, static_cast<char>(f))) act(*s, params_, n);
+}
+
+void Screen::act(const Sequence& s, const int* p, int n) {
   int first = n > 0 ? p[0] : 0;
   int count = first < 1 ? 1 : first;
-  if (private_ == '>') {
-    if ((f == 'h' || f == 'l') && n == 1 && first == 5) cursor_on_ = f == 'l';
-    // ESC[>1h/l (the function-key line) and the other PC-9801 modes change
-    // nothing on this screen.
-    return;
-  }
-  if (private_) return;  // "ESC[?...", "ESC[=...": not sequences of these consoles
-  if (col_ >= kCols && f != 'm') col_ = kCols - 1;
-  switch (f) {
-    case 'H':
-    case 'f':
+  switch (s.act) {
+    case Act::kLocate:
       locate((first < 1 ? 1 : first) - 1, (n > 1 && p[1] > 0 ? p[1] : 1) - 1);
       break;
-    case 'A':
+    case Act::kUp:
       row_ = clamp(row_ - count, 0, kRows - 1);
       break;
-    case 'B':
+    case Act::kDown:
       row_ = clamp(row_ + count, 0, kRows - 1);
       break;
-    case 'C':
+    case Act::kRight:
       col_ = clamp(col_ + count, 0, kCols - 1);
       break;
-    case 'D':
+    case Act::kLeft:
       col_ = clamp(col_ - count, 0, kCols - 1);
       break;
-    case 's':
+    case Act::kSavePlace:
       saved_row_ = row_;
       saved_col_ = col_;
       break;
-    case 'u':
+    case Act::kRestorePlace:
       row_ = saved_row_;
       col_ = saved_col_;
       break;
-    case 'J':
-      if (first == 2) {
-        clear_all();
-      } else if (first == 0) {
+    case Act::kClear:
+      clear_all();
+      break;
+    case Act::kEraseScreen:
+      if (first == 0) {
         erase(row_, col_, kCols);
         for (int r = row_ + 1; r < kRows; ++r) erase(r, 0, kCols);
       } else if (first == 1) {
@@ -288,24 +272,45 @@ void Screen::csi_final(unsigned char f) {
         erase(row_, 0, col_ + 1);
       }
       break;
-    case 'K':
+    case Act::kEraseLine:
       if (first == 0) erase(row_, col_, kCols);
       else if (first == 1) erase(row_, 0, col_ + 1);
       else if (first == 2) erase(row_, 0, kCols);
       break;
-    case 'L':
+    case Act::kInsertLines:
       move_rows(row_, -(count > kRows - row_ ? kRows - row_ : count));
       col_ = 0;
       break;
-    case 'M':
+    case Act::kDeleteLines:
       move_rows(row_, count > kRows - row_ ? kRows - row_ : count);
       col_ = 0;
       break;
-    case 'm':
+    case Act::kAttributes:
       attr_ = apply_sgr(attr_, p, n);
       break;
-    default:
-      break;  // a report request or a sequence these consoles did not have
+    case Act::kCursorOn:
+      cursor_on_ = true;
+      break;
+    case Act::kCursorOff:
+      cursor_on_ = false;
+      break;
+    case Act::kKeyLineOn:
+    case Act::kKeyLineOff:
+      break;  // no function-key line on this screen
+    case Act::kIndex:
+      line_feed();
+      break;
+    case Act::kNextLine:
+      col_ = 0;
+      line_feed();
+      break;
+    case Act::kReverseIndex:
+      reverse_index();
+      break;
+    case Act::kLocateBytes:
+      state_ = State::kLocate;
+      first_ = 0;
+      break;
   }
 }
 

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "machine/sequences.h"
+
 namespace dos::screen {
 
 constexpr int kRows = 25;
@@ -133,6 +135,7 @@ class Screen {
   void ground(unsigned char c);
   void csi_final(unsigned char f);
   void esc_final(unsigned char c);
+  void act(const Sequence& s, const int* params, int count);
   void put_single(unsigned char c);
   void put_double(unsigned char lead, unsigned char trail);
   void store(int row, int col, const Cell& cell);

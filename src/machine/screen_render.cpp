@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "machine/internal.h"
+#include "machine/convert.h"
 
 namespace dos::screen {
 
@@ -21,7 +21,7 @@ const std::string& double_byte_utf8(unsigned char lead, unsigned char trail) {
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   std::string in{static_cast<char>(lead), static_cast<char>(trail)}, out;
-  if (!detail::cp932_to_utf8(in, out)) out.clear();
+  if (!dos::cp932_to_utf8(in, out)) out.clear();
   return cache.emplace(key, out).first->second;
 }
 

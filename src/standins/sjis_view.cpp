@@ -1,7 +1,7 @@
 // DOS texts as editor views and back (see sjis_view.h).
 //
 // The conversion is done character by character from one table made from
-// the host's CP932 converter: every byte pair and single byte that is a
+// the machine's Shift_JIS conversion (machine/convert.h): every byte pair and single byte that is a
 // character, its code point, and the form the converter writes for a code
 // point. CP932 gives some characters two or three byte forms (NEC row 13 and
 // JIS row 2, the NEC-selected IBM rows 0xED/0xEE and the IBM rows 0xFA-0xFC);
@@ -9,14 +9,12 @@
 // own forms because each file remembers which form it used.
 #include "sjis_view.h"
 
-#include <iconv.h>
-
 #include <array>
-#include <cerrno>
 #include <memory>
 #include <unordered_map>
 
 #include "line_match.h"
+#include "machine/convert.h"
 
 namespace standin {
 
@@ -102,53 +100,36 @@ class Table {
 
  private:
   Table() : to_cp_(65536, 0) {
-    iconv_t to_utf32 = iconv_open("UTF-32LE", "CP932");
-    iconv_t to_sjis = iconv_open("CP932", "UTF-32LE");
-    if (to_utf32 == reinterpret_cast<iconv_t>(-1) || to_sjis == reinterpret_cast<iconv_t>(-1)) return;
-    auto one = [&](std::uint16_t code, const char* in, std::size_t n) {
-      char out[8];
-      char* src = const_cast<char*>(in);
-      char* dst = out;
-      std::size_t left = n, room = sizeof out;
-      iconv(to_utf32, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(to_utf32, &src, &left, &dst, &room) != 0 || left != 0 || dst - out != 4) return;
-      char32_t cp = static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
-                    static_cast<unsigned char>(out[2]) << 16 | static_cast<char32_t>(static_cast<unsigned char>(out[3])) << 24;
-      if (cp < 0x80 && n != 1) return;
+    auto one = [&](std::uint16_t code, const std::string& in) {
+      std::string utf8;
+      if (!dos::cp932_to_utf8(in, utf8, dos::Unconvertible::kFail)) return;
+      std::optional<std::u32string> cps = utf8_code_points(utf8);
+      if (!cps || cps->size() != 1) return;
+      char32_t cp = (*cps)[0];
+      if (cp < 0x80 && in.size() != 1) return;
       to_cp_[code] = cp;
-      auto seen = from_cp_.find(cp);
-      if (seen != from_cp_.end()) {
+      if (from_cp_.count(cp)) {
         twice_[cp] = true;
         return;
       }
-      char back[4];
-      src = out;
-      dst = back;
-      left = 4;
-      room = sizeof back;
-      iconv(to_sjis, nullptr, nullptr, nullptr, nullptr);
+      // The form the conversion writes for the character.
+      std::string back;
       std::uint16_t form = code;
-      if (iconv(to_sjis, &src, &left, &dst, &room) == 0 && left == 0) {
-        std::size_t len = static_cast<std::size_t>(dst - back);
-        if (len == 1) form = static_cast<unsigned char>(back[0]);
-        if (len == 2) form = static_cast<std::uint16_t>(static_cast<unsigned char>(back[0]) << 8 | static_cast<unsigned char>(back[1]));
+      if (dos::utf8_to_cp932(utf8, back, dos::Unconvertible::kFail)) {
+        if (back.size() == 1) form = static_cast<unsigned char>(back[0]);
+        if (back.size() == 2)
+          form = static_cast<std::uint16_t>(static_cast<unsigned char>(back[0]) << 8 | static_cast<unsigned char>(back[1]));
       }
       from_cp_[cp] = form;
     };
-    for (int b = 0xA1; b <= 0xDF; ++b) {
-      char in = static_cast<char>(b);
-      one(static_cast<std::uint16_t>(b), &in, 1);
-    }
+    for (int b = 0xA1; b <= 0xDF; ++b) one(static_cast<std::uint16_t>(b), std::string(1, static_cast<char>(b)));
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!is_lead(static_cast<unsigned char>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         if (!is_trail(static_cast<unsigned char>(trail))) continue;
-        char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        one(static_cast<std::uint16_t>(lead << 8 | trail), in, 2);
+        one(static_cast<std::uint16_t>(lead << 8 | trail), std::string{static_cast<char>(lead), static_cast<char>(trail)});
       }
     }
-    iconv_close(to_utf32);
-    iconv_close(to_sjis);
   }
   std::vector<char32_t> to_cp_;
   std::unordered_map<char32_t, std::uint16_t> from_cp_;

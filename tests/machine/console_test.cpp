@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "console_trace.h"
+#include "files.h"
 #include "program_runner.h"
 #include "pty_driver.h"
 #include "machine/console_io.h"
-#include "temp_machine.h"
 
-using machine_test::utf8;
+using vt::utf8;
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "machine/internal.h"
 #include "machine/screen_model.h"
 #include "machine/screen_render.h"
 #include "machine/sjis.h"
@@ -362,11 +361,6 @@ TEST(ScreenRenderer, BadInputNeverBreaksTheScreen) {
   h.r.repaint();
   h.draw(s);
   EXPECT_EQ(h.term.text(25, 1, 5), "yyyyy");
-}
-
-TEST(MachineMessages, ControlBytesAreShownNotSent) {
-  EXPECT_EQ(dos::detail::printable("line 3: bad\x1b]2;x\x07 entry\n"), "line 3: bad^[]2;x^G entry\n");
-  EXPECT_EQ(dos::detail::printable("tab\there \x7f"), "tab\there ^?");
 }
 
 }  // namespace

@@ -11,13 +11,13 @@
 #include <fstream>
 #include <string>
 
+#include "files.h"
 #include "machine/machine.h"
 #include "machine_builder.h"
 
 namespace machine_test {
 
-// Host names are UTF-8 whatever the literal charset of the test: u8 literals.
-inline std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using vt::utf8;
 
 class TempMachine : public vt::Machine {
  public:

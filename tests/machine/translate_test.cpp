@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "files.h"
 #include "machine/console_io.h"
-#include "temp_machine.h"
 
 using dos::con::KeyTranslator;
 using dos::con::OutputTranslator;
-using machine_test::utf8;
+using vt::utf8;
 
 namespace {
 
