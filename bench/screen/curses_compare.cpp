@@ -16,7 +16,7 @@
 #include <string>
 
 #include "machine/internal.h"
-#include "machine/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace {
 

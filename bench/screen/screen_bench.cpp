@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "machine/console_io.h"
-#include "machine/screen_model.h"
-#include "machine/screen_render.h"
+#include "terminal/console_io.h"
+#include "terminal/screen_model.h"
+#include "terminal/screen_render.h"
 
 namespace {
 

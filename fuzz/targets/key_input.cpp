@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "machine/console_io.h"
-#include "machine/line_input.h"
-#include "machine/sjis.h"
+#include "terminal/console_io.h"
+#include "terminal/line_input.h"
+#include "encoding/sjis.h"
 
 namespace {
 

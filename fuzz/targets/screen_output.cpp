@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "machine/screen_model.h"
-#include "machine/screen_render.h"
+#include "terminal/screen_model.h"
+#include "terminal/screen_render.h"
 
 namespace {
 

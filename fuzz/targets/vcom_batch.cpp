@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "vcom/shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

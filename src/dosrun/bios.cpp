@@ -7,7 +7,7 @@
 
 #include "dosrun/internal.h"
 #include "dosrun/video.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 
 namespace dosrun::detail {
 

@@ -21,7 +21,7 @@
 #include "dosrun/cpu_library.h"
 #include "dosrun/internal.h"
 #include "dosrun/video.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Unicorn 2.0.1 keeps a bitmap it allocates when it drops translated code;

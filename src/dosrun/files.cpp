@@ -10,8 +10,8 @@
 
 #include "dosrun/internal.h"
 #include "dosrun/video.h"
-#include "machine/sjis.h"
-#include "machine/console_io.h"
+#include "encoding/sjis.h"
+#include "terminal/console_io.h"
 
 namespace dosrun::detail {
 

@@ -11,11 +11,11 @@
 #include <ctime>
 
 #include "dosrun/int21.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/devices.h"
 #include "machine/dos_files.h"
 #include "machine/programs.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace dosrun::detail {
 

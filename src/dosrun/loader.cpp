@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "dosrun/internal.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace dosrun::detail {
 

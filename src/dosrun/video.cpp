@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace dosrun::detail {
 

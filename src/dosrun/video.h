@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "dosrun/internal.h"
-#include "machine/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace dosrun::detail {
 

@@ -1,7 +1,7 @@
 // The device table (see devices.h).
 #include "machine/devices.h"
 
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace dos {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/convert.h"
+#include "encoding/convert.h"
 #include "machine/machine.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace dos::detail {
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/disk_stamp.h"
 #include "machine/internal.h"
 #include "machine/programs.h"

@@ -8,7 +8,7 @@
 // The line number is read after the first extension marker from that name
 // on, so that a header named further along the line does not move it.
 #include "report/error_scan.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 #include <climits>
 #include <cstring>

@@ -34,7 +34,7 @@
 #include "error_list.h"
 #include "file_write.h"
 #include "hostproc.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "report/error_scan.h"
 #include "sjis_view.h"
 

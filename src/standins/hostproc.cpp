@@ -1,8 +1,8 @@
 // Host process and text helpers of the stand-ins (see hostproc.h).
 #include "hostproc.h"
-#include "machine/console_io.h"
-#include "machine/convert.h"
-#include "machine/sjis.h"
+#include "terminal/console_io.h"
+#include "encoding/convert.h"
+#include "encoding/sjis.h"
 
 #include <fcntl.h>
 #include <limits.h>

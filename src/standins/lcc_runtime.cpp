@@ -85,7 +85,7 @@ static void lcc_console_write(int fd, const char *p, size_t n)
     }
 }
 
-/* The lead-byte test of machine/sjis.h, written out again: this C source is
+/* The lead-byte test of encoding/sjis.h, written out again: this C source is
    compiled into the user's own programs by the host C compiler and cannot
    include the machine's C++ headers. */
 static int lcc_console_lead(unsigned char c)

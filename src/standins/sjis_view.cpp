@@ -1,7 +1,7 @@
 // DOS texts as editor views and back (see sjis_view.h).
 //
 // The conversion is done character by character from one table made from
-// the machine's Shift_JIS conversion (machine/convert.h): every byte pair and single byte that is a
+// the machine's Shift_JIS conversion (encoding/convert.h): every byte pair and single byte that is a
 // character, its code point, and the form the converter writes for a code
 // point. CP932 gives some characters two or three byte forms (NEC row 13 and
 // JIS row 2, the NEC-selected IBM rows 0xED/0xEE and the IBM rows 0xFA-0xFC);
@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "line_match.h"
-#include "machine/convert.h"
+#include "encoding/convert.h"
 
 namespace standin {
 

@@ -4,7 +4,7 @@
 // it as garbage.
 #include <unistd.h>
 
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 #include "vcom/commands.h"
 #include "vcom/keyboard.h"

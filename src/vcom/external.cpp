@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "dosrun/dosrun.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 #include "machine/programs.h"
 #include "vcom/commands.h"

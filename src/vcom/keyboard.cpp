@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "machine/console_io.h"
-#include "machine/line_input.h"
+#include "terminal/console_io.h"
+#include "terminal/line_input.h"
 
 namespace vcom {
 

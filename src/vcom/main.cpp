@@ -6,7 +6,7 @@
 #include <string>
 
 #include "about/about.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 #include "vcom/shell.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 #include "vcom/commands.h"
 #include "vcom/keyboard.h"

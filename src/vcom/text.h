@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace vcom {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "viewer/viewer.h"
 
 namespace dirozo {

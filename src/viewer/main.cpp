@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "about/about.h"
-#include "console/console.h"
-#include "machine/console_io.h"
+#include "screenkit/screenkit.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 #include "viewer/viewer.h"
 

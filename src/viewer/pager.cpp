@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "console/console.h"
-#include "machine/console_io.h"
+#include "screenkit/screenkit.h"
+#include "terminal/console_io.h"
 #include "viewer/viewer.h"
 
 namespace dirozo {

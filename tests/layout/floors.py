@@ -16,10 +16,15 @@ import sys
 import tempfile
 
 # Lowest first. Folders on one line share a floor and may not include each
-# other. Programs beside VORN stand on the machine (and the toolkit).
+# other. The Shift_JIS bytes and conversion are the ground; the terminal
+# stack (parser, screen model, renderer, keys, line input) stands on them and
+# knows nothing of DOS; the machine's DOS services stand on the terminal.
+# Programs beside VORN stand on the machine (and the screen toolkit).
 FLOORS = [
+    ["encoding"],
+    ["terminal"],
     ["machine"],
-    ["console", "report", "dosrun", "about"],
+    ["screenkit", "report", "dosrun", "about"],
     ["vorn/session", "viewer", "vcom", "vornrun", "standins"],
     ["vorn/config"],
     ["vorn/list", "vorn/jobs", "vorn/edit"],
@@ -102,11 +107,11 @@ def self_test():
             with open(path, "w") as f:
                 f.write(text)
         write("machine/a.cpp", '#include "machine/a.h"\n')
-        write("console/b.cpp", '#include "machine/a.h"\n')
+        write("screenkit/b.cpp", '#include "machine/a.h"\n')
         if check(tmp):
             print("self-test: a clean tree was refused:", check(tmp))
             return 1
-        write("machine/c.cpp", '#include "console/b.h"\n')
+        write("machine/c.cpp", '#include "screenkit/b.h"\n')
         errors = check(tmp)
         if not any("folder above it" in e for e in errors) or not any("cycle" in e for e in errors):
             print("self-test: an upward include and a cycle went unseen:", errors)

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/console_trace.h"
+#include "terminal/console_trace.h"
 
 namespace vt {
 

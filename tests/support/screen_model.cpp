@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "machine/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace vt {
 

@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "config/config.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "list/list.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 #include "machine_builder.h"
 #include "vorn_cfg.h"

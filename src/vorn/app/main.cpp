@@ -7,7 +7,7 @@
 
 #include "about/about.h"
 #include "app/app.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 
 namespace {

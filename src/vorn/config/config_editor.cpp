@@ -8,7 +8,7 @@
 #include "config/config_texts.h"
 #include "config/field_text.h"
 #include "machine/machine.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace vorn {
 

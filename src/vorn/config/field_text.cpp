@@ -1,6 +1,6 @@
 // Bounded, double-byte aware copies into the fixed fields of the settings.
 #include "config/field_text.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace vorn {
 

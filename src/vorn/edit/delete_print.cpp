@@ -6,7 +6,7 @@
 #include <string>
 
 #include "session/session.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "machine/machine.h"
 #include "edit/print_layout.h"
 #include "edit/edit.h"

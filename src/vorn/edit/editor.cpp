@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "session/outside.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "edit/editor_command.h"
 #include "edit/edit.h"
 

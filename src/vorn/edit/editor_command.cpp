@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "session/outside.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace vorn {
 

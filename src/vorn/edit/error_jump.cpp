@@ -6,7 +6,7 @@
 #include <string>
 
 #include "session/session.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "machine/machine.h"
 #include "edit/editor_command.h"
 #include "report/error_scan.h"

@@ -7,12 +7,12 @@
 
 #include "config/exit_path.h"
 #include "session/outside.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "machine/machine.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "edit/editor_command.h"
 #include "edit/edit.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace vorn {
 

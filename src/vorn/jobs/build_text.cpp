@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "machine/devices.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace vorn::build {
 

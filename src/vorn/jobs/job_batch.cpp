@@ -12,7 +12,7 @@
 #include "jobs/jobs.h"
 #include "jobs/build_text.h"
 #include "jobs/make_target.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace vorn {
 namespace {

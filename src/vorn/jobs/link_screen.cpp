@@ -12,8 +12,8 @@
 
 #include "jobs/jobs.h"
 #include "jobs/build_text.h"
-#include "console/console.h"
-#include "machine/console_io.h"
+#include "screenkit/screenkit.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "machine/machine.h"
 
 namespace vorn::build {

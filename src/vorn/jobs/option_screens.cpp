@@ -3,7 +3,7 @@
 // setting in place, within what VORN.CFG keeps of it. The line editor switches
 // the cursor on while the field is edited and off again afterwards.
 #include "jobs/jobs.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace vorn {
 namespace {

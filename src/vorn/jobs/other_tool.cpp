@@ -6,7 +6,7 @@
 #include "session/outside.h"
 #include "jobs/jobs.h"
 #include "jobs/build_text.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace vorn {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "jobs/jobs.h"
 #include "jobs/build_text.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace vorn {
 namespace {

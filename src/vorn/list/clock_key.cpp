@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "list/list.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "machine/machine.h"
 
 namespace vorn {

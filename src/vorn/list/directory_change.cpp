@@ -8,7 +8,7 @@
 #include "list/list_texts.h"
 #include "config/config.h"
 #include "config/field_text.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 namespace vorn {
 

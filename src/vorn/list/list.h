@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "session/session.h"
 
 namespace vorn {

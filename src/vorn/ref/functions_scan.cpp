@@ -6,7 +6,7 @@
 // string; a head with its "{" on the same line is not taken): users and
 // their sources have grown around them.
 #include "ref/functions_scan.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 #include <cstring>
 #include <initializer_list>

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "session/session.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 #include "ref/reference_scan.h"
 
 namespace vorn {

@@ -4,7 +4,7 @@
 // display. Exact search shows the first such entry; contains search shows
 // every one in turn.
 #include "ref/reference_scan.h"
-#include "machine/sjis.h"
+#include "encoding/sjis.h"
 
 #include <algorithm>
 #include <cstring>

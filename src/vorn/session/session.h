@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace vorn {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "jobs/jobs.h"
-#include "console/console.h"
+#include "screenkit/screenkit.h"
 
 namespace buildtest {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "session/session.h"
-#include "machine/console_io.h"
+#include "terminal/console_io.h"
 #include "spine_fixture.h"
 #include "list/list.h"
 
