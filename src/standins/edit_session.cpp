@@ -34,6 +34,7 @@
 #include "error_list.h"
 #include "file_write.h"
 #include "hostproc.h"
+#include "machine/dos_files.h"
 #include "terminal/console_io.h"
 #include "report/error_scan.h"
 #include "sjis_view.h"
@@ -258,20 +259,34 @@ void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, Vie
   // and takes the place of the old NAME.BAK only once the source has its
   // new text: a failed write-back leaves both as they were.
   std::string bak, bak_tmp;
+  int bak_error = 0;
   if (h.before.bytes && settings.back == 1 && upper_name(extension(h.path)) != "BAK") {
     bak = join(dir_of(h.path), backup_name(h.path));
     bak_tmp = join(dir_of(h.path), ".vorn-bak-" + std::to_string(::getpid()));
     ::unlink(bak_tmp.c_str());
-    if (write_new_file(bak_tmp, *h.before.bytes, h.before.mode) != 0) bak_tmp.clear();
+    bak_error = write_new_file(bak_tmp, *h.before.bytes, h.before.mode);
+    if (bak_error != 0) bak_tmp.clear();
   }
   WriteResult r = replace_if_unchanged(h.path, h.before, wb.bytes);
   if (!bak_tmp.empty()) {
-    if (r.outcome != WriteOutcome::kWritten || ::rename(bak_tmp.c_str(), bak.c_str()) != 0) ::unlink(bak_tmp.c_str());
+    bool placed = r.outcome == WriteOutcome::kWritten && ::rename(bak_tmp.c_str(), bak.c_str()) == 0;
+    if (!placed && r.outcome == WriteOutcome::kWritten) bak_error = errno;
+    if (!placed) ::unlink(bak_tmp.c_str());
   }
-  if (r.outcome == WriteOutcome::kWritten) return;
+  if (r.outcome == WriteOutcome::kWritten) {
+    // The edit is in the file, but the old text the user asked to keep is
+    // not: that is said, not left to be found out.
+    if (bak_error != 0)
+      notice.add(shown_name(bak) + " が作れません（" + write_failure_cause(bak_error) +
+                 "）。" + shown_name(h.path) + " には編集した内容を書きました");
+    return;
+  }
   if (r.outcome == WriteOutcome::kChangedMeanwhile) {
     notice.add(shown_name(h.path) + " は編集中にほかのプログラムが書き換えたので、書き戻しません");
     notice.add("（いまの " + shown_name(h.path) + " はそのままです）");
+  } else if (r.outcome == WriteOutcome::kGoneMeanwhile) {
+    // Made again, the file would undo what the other program did.
+    notice.add(shown_name(h.path) + " は編集中にほかのプログラムが消したので、書き戻しません");
   } else {
     notice.add(shown_name(h.path) + " に書き込めません（" + write_failure_cause(r.error) + "）");
     if (h.before.bytes) notice.add("（元の " + shown_name(h.path) + " はそのままです）");
@@ -411,7 +426,7 @@ int run_host_editor(const std::vector<std::string>& editor_words, EditRequest re
       int why = where.empty() ? errno : 0;
       if (!where.empty()) {
         h.view_before = view_text(text);
-        bool writable = h.exists ? ::access(h.path.c_str(), W_OK) == 0 : ::access(dir_of(h.path).c_str(), W_OK) == 0;
+        bool writable = h.exists ? !dos::host_read_only(h.path) : ::access(dir_of(h.path).c_str(), W_OK) == 0;
         if (h.before.bytes) why = write_new_file(where, h.view_before, writable ? 0600 : 0400);
         if (why == 0) {
           h.text = std::move(text);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "hostproc.h"
+#include "machine/dos_files.h"
 
 namespace standin {
 
@@ -154,7 +155,7 @@ WriteResult replace_if_unchanged(const std::string& path, const FileBefore& befo
       r.error = errno;
       // Gone from a folder that is still there: another program took it.
       struct stat d;
-      if (errno == ENOENT && ::stat(dir_of(target).c_str(), &d) == 0) r.outcome = WriteOutcome::kChangedMeanwhile;
+      if (errno == ENOENT && ::stat(dir_of(target).c_str(), &d) == 0) r.outcome = WriteOutcome::kGoneMeanwhile;
       return r;
     }
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
@@ -178,6 +179,13 @@ WriteResult replace_if_unchanged(const std::string& path, const FileBefore& befo
   if (now != *before.bytes) {
     ::close(fd);
     r.outcome = WriteOutcome::kChangedMeanwhile;
+    return r;
+  }
+  // A source made read-only (before the editor or meanwhile) is not
+  // written, not even by root, who could.
+  if (dos::host_read_only(target)) {
+    ::close(fd);
+    r.error = EACCES;
     return r;
   }
   bool owner_lost = false;
