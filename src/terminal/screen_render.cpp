@@ -114,11 +114,15 @@ void Renderer::repaint() {
   host_cursor_on_ = -1;
 }
 
-bool Renderer::resized() {
-  bool others = false;
+bool Renderer::shows_others() const {
   for (auto& r : shown_)
-    for (auto& c : r) others = others || !c.known;
-  if (!others || top_ < 0) {
+    for (auto& c : r)
+      if (!c.known) return true;
+  return false;
+}
+
+bool Renderer::resized() {
+  if (!shows_others() || top_ < 0) {
     repaint();
     return true;
   }
