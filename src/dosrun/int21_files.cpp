@@ -283,7 +283,7 @@ void attributes(Machine& m, Regs& r) {
     dos::FindData d;
     std::uint8_t attr = rp.is_dir ? dos::kAttrDirectory : dos::kAttrArchive;
     if (dos::find_first(rp.dos, dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory, st, d) == 0) attr = d.attr;
-    else if (!rp.is_dir && ::access(rp.host.c_str(), W_OK) != 0) attr |= dos::kAttrReadOnly;
+    else if (!rp.is_dir && dos::host_read_only(rp.host)) attr |= dos::kAttrReadOnly;
     r.cx = attr;
     r.ax = attr;
     r.ok();

@@ -23,4 +23,9 @@ enum class Unconvertible {
 bool utf8_to_cp932(std::string_view in, std::string& out, Unconvertible bad = Unconvertible::kFail);
 bool cp932_to_utf8(std::string_view in, std::string& out, Unconvertible bad = Unconvertible::kFail);
 
+// UTF-8 of the one double-byte character LEAD TRAIL, "" when CP932 has none;
+// kept once converted, for the screen paths that convert a cell at a time.
+// Not for use from several threads at once.
+const std::string& double_byte_utf8(unsigned char lead, unsigned char trail);
+
 }  // namespace dos

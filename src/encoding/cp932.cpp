@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 
 #include "encoding/convert.h"
 #include "encoding/sjis.h"
@@ -83,6 +84,17 @@ bool cp932_to_utf8(std::string_view in, std::string& out, Unconvertible bad) {
     return true;
   }
   return convert("UTF-8", "CP932", g_to_utf8, in, out, bad);
+}
+
+const std::string& double_byte_utf8(unsigned char lead, unsigned char trail) {
+  // Never destroyed: output is still drawn by the exit handlers.
+  static auto& cache = *new std::unordered_map<unsigned, std::string>;
+  unsigned key = lead << 8 | trail;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  std::string in{static_cast<char>(lead), static_cast<char>(trail)}, out;
+  if (!cp932_to_utf8(in, out)) out.clear();
+  return cache.emplace(key, out).first->second;
 }
 
 }  // namespace dos

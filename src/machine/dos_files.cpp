@@ -32,6 +32,10 @@ int open_file(const std::string& dos_path, Create how, std::uint8_t access, std:
   const ResolvedPath& rp = out.path;
   if (rp.exists && rp.is_dir) return kErrAccessDenied;
   int flags = O_CLOEXEC;
+  // DOS refuses to write or truncate a read-only file, whoever asks.
+  const bool writes = how != Create::kExisting || (access & 7) == static_cast<std::uint8_t>(Access::kWrite) ||
+                      (access & 7) == static_cast<std::uint8_t>(Access::kReadWrite);
+  if (rp.exists && writes && host_read_only(rp.host)) return kErrAccessDenied;
   if (how == Create::kExisting) {
     if (!rp.exists) return kErrFileNotFound;
     switch (static_cast<Access>(access & 7)) {

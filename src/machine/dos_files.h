@@ -4,6 +4,9 @@
 // devices.
 #pragma once
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 
@@ -25,6 +28,19 @@ int path_error(int resolve_error);
 
 // The DOS error for a host errno of a failed open or create.
 int errno_error(int host_errno);
+
+// True when the file at HOST_PATH is read-only to DOS: it has no write
+// permission bit at all, or this process may not write it (another user's
+// file, a read-only mount). The first holds for root too, who may write any
+// file on the host: on DOS a file's read-only attribute binds every program,
+// and it is what ATTRIB +R and AH=43h leave on the host. Inline, so that a
+// host program (an editor stand-in) can ask it without being linked to the
+// machine, which would make it a program built on the machine.
+inline bool host_read_only(const std::string& host_path) {
+  struct stat st;
+  if (::stat(host_path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return true;
+  return ::access(host_path.c_str(), W_OK) != 0;
+}
 
 // What an open does when the file is there, and when it is not.
 enum class Create {

@@ -84,6 +84,7 @@ std::unique_ptr<File> File::open(const std::string& dos_path, const char* mode) 
   }
   if (r.is_dir && r.exists) { errno = EISDIR; return nullptr; }
   if (kind == 'r' && !r.exists) { errno = ENOENT; return nullptr; }
+  if ((kind != 'r' || plus) && r.exists && host_read_only(r.host)) { errno = EACCES; return nullptr; }
   std::string host_mode(1, kind);
   if (plus) host_mode += '+';
   host_mode += 'b';
@@ -250,7 +251,7 @@ int delete_file(const std::string& dos_path) {
   if (!r.exists) return kErrFileNotFound;
   if (r.is_dir) return kErrAccessDenied;
   // DOS refuses to delete a read-only file.
-  if (access(r.host.c_str(), W_OK) != 0) return kErrAccessDenied;
+  if (host_read_only(r.host)) return kErrAccessDenied;
   return unlink(r.host.c_str()) == 0 ? kOk : kErrAccessDenied;
 }
 

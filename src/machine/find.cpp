@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "machine/dos_files.h"
 #include "machine/internal.h"
 
 namespace dos {
@@ -77,7 +78,7 @@ std::uint8_t attributes(const std::string& host, const std::string& host_name, b
   // a folder this user cannot write (a read-only drive) must not lose it.
   if (is_dir) return kAttrDirectory;
   a |= kAttrArchive;
-  if (access(host.c_str(), W_OK) != 0) a |= kAttrReadOnly;
+  if (host_read_only(host)) a |= kAttrReadOnly;
   a |= hidden_bit(host_name);
   return a;
 }

@@ -34,6 +34,7 @@
 #include "error_list.h"
 #include "file_write.h"
 #include "hostproc.h"
+#include "machine/dos_files.h"
 #include "terminal/console_io.h"
 #include "report/error_scan.h"
 #include "sjis_view.h"
@@ -411,7 +412,7 @@ int run_host_editor(const std::vector<std::string>& editor_words, EditRequest re
       int why = where.empty() ? errno : 0;
       if (!where.empty()) {
         h.view_before = view_text(text);
-        bool writable = h.exists ? ::access(h.path.c_str(), W_OK) == 0 : ::access(dir_of(h.path).c_str(), W_OK) == 0;
+        bool writable = h.exists ? !dos::host_read_only(h.path) : ::access(dir_of(h.path).c_str(), W_OK) == 0;
         if (h.before.bytes) why = write_new_file(where, h.view_before, writable ? 0600 : 0400);
         if (why == 0) {
           h.text = std::move(text);

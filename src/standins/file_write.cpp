@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "hostproc.h"
+#include "machine/dos_files.h"
 
 namespace standin {
 
@@ -178,6 +179,13 @@ WriteResult replace_if_unchanged(const std::string& path, const FileBefore& befo
   if (now != *before.bytes) {
     ::close(fd);
     r.outcome = WriteOutcome::kChangedMeanwhile;
+    return r;
+  }
+  // A source made read-only (before the editor or meanwhile) is not
+  // written, not even by root, who could.
+  if (dos::host_read_only(target)) {
+    ::close(fd);
+    r.error = EACCES;
     return r;
   }
   bool owner_lost = false;

@@ -5,7 +5,6 @@
 // double-byte character or such a sequence split between two writes still
 // comes out whole; a byte that cannot start or finish a character becomes
 // U+FFFD at once and never holds later output back.
-#include <unordered_map>
 
 #include "terminal/console_io.h"
 #include "encoding/convert.h"
@@ -18,18 +17,6 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr char kEsc = 0x1B;
-
-// UTF-8 of one double-byte character, "" when CP932 has none.
-const std::string& double_byte(unsigned char lead, unsigned char trail) {
-  // Never destroyed: output is still drawn by the exit handlers.
-  static auto& cache = *new std::unordered_map<unsigned, std::string>;
-  unsigned key = lead << 8 | trail;
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  std::string in{static_cast<char>(lead), static_cast<char>(trail)}, out;
-  if (!dos::cp932_to_utf8(in, out)) out.clear();
-  return cache.emplace(key, out).first->second;
-}
 
 void katakana(unsigned char c, std::string& out) {
   unsigned cp = 0xFF61 + (c - 0xA1);  // half-width katakana block
@@ -77,7 +64,7 @@ std::string OutputTranslator::feed(std::string_view bytes) {
         ++i;
         continue;
       }
-      const std::string& u = double_byte(c, t);
+      const std::string& u = dos::double_byte_utf8(c, t);
       out.append(u.empty() ? kReplacement : std::string_view(u));
       i += 2;
     } else if (c >= 0xA1 && c <= 0xDF) {

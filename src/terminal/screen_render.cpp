@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "encoding/convert.h"
 
@@ -12,18 +11,6 @@ namespace dos::screen {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// UTF-8 of one double-byte character, "" when CP932 has none.
-const std::string& double_byte_utf8(unsigned char lead, unsigned char trail) {
-  // Never destroyed: output is still drawn by the exit handlers.
-  static auto& cache = *new std::unordered_map<unsigned, std::string>;
-  unsigned key = lead << 8 | trail;
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
-  std::string in{static_cast<char>(lead), static_cast<char>(trail)}, out;
-  if (!dos::cp932_to_utf8(in, out)) out.clear();
-  return cache.emplace(key, out).first->second;
-}
 
 unsigned first_code_point(const std::string& u) {
   if (u.empty()) return 0;
@@ -206,7 +193,7 @@ void Renderer::put(const Cell& c, int trow, int tcol, std::string& out) {
   if (c.width == Width::kLeft) {
     width = 2;
     if (utf8_) {
-      const std::string& u = double_byte_utf8(c.lead, c.trail);
+      const std::string& u = dos::double_byte_utf8(c.lead, c.trail);
       if (u.empty()) {
         out += kReplacement;
         out += ' ';

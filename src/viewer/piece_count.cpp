@@ -19,6 +19,7 @@
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define DIROZO_X86 1
 #endif
@@ -127,10 +128,19 @@ __attribute__((target("avx2,popcnt,lzcnt,bmi"))) void count_avx2(const char* p, 
 
 using CountFn = void (*)(const char*, std::size_t, BlockCount&);
 
+#ifdef DIROZO_X86
+// LZCNT is asked of CPUID itself: the compilers' feature names for it differ
+// (and one has none), while <cpuid.h> means the same to both.
+bool has_lzcnt() {
+  unsigned a, b, c, d;
+  return __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & bit_LZCNT);
+}
+#endif
+
 CountFn pick_count() {
 #ifdef DIROZO_X86
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-      __builtin_cpu_supports("abm"))
+      has_lzcnt())
     return count_avx2;
   return count_sse2;
 #else

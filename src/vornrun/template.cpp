@@ -2,6 +2,7 @@
 #include "template.h"
 
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -102,17 +103,28 @@ std::string init_machine(const std::string& template_root, const std::string& di
 }
 
 std::string refresh_programs(const std::string& template_root, const std::string& dir) {
+  // One stat of each side of each file: this runs at every start of the
+  // launcher, before VORN's first screen.
+  const std::string built_dir = own_dir();
+  auto newer_or_same = [](const struct stat& a, const struct stat& b) {
+    return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
+                                                : a.st_mtim.tv_nsec >= b.st_mtim.tv_nsec;
+  };
   for (const ProgramFile& p : kProgramFiles) {
     std::error_code ec;
     // The program just built, or else the template's copy of it: a rebuild of
     // one program is seen even before the template is put together again.
-    fs::path from = fs::path(own_dir()) / p.in_build;
-    if (!fs::is_regular_file(from, ec)) from = fs::path(template_root) / p.in_machine;
+    fs::path from = fs::path(built_dir) / p.in_build;
+    struct stat from_st, to_st;
+    if (::stat(from.c_str(), &from_st) != 0 || !S_ISREG(from_st.st_mode)) {
+      from = fs::path(template_root) / p.in_machine;
+      if (::stat(from.c_str(), &from_st) != 0 || !S_ISREG(from_st.st_mode)) continue;  // not built (yet)
+    }
     fs::path to = fs::path(dir) / p.in_machine;
-    if (!fs::is_regular_file(from, ec)) continue;           // not built (yet)
-    if (!fs::is_directory(to.parent_path(), ec)) continue;  // the user removed that folder
-    if (fs::exists(to, ec) && fs::last_write_time(to, ec) >= fs::last_write_time(from, ec)) continue;
-    if (fs::exists(to, ec) && users_dos_program(to)) continue;
+    const bool there = ::stat(to.c_str(), &to_st) == 0;
+    if (there && newer_or_same(to_st, from_st)) continue;
+    if (!there && !fs::is_directory(to.parent_path(), ec)) continue;  // the user removed that folder
+    if (there && users_dos_program(to)) continue;
     // Copy beside it, then rename: a program that is running keeps its old file.
     fs::path tmp = to;
     tmp += ".new";

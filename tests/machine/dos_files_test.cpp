@@ -65,4 +65,50 @@ TEST(DosFiles, ADeviceOpensNothingOnTheHostAndReadOnlyIsKept) {
   EXPECT_EQ(st.st_mode & 0222, 0u);
 }
 
+// A file without any write bit is read-only to every program of the machine,
+// root included (who may write it on the host): DOS refuses to write,
+// truncate or delete it, and reads it as ever. One write bit, whoever's,
+// is enough to write it where the host lets this process.
+TEST(DosFiles, AReadOnlyFileIsNeitherWrittenNorDeletedByAnyone) {
+  TempMachine m;
+  struct Case {
+    mode_t mode;
+    bool read_only;
+  } modes[] = {{0444, true}, {0400, true}, {0000, true}, {0644, false}, {0200, false}};
+  for (const auto& c : modes) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+    const std::string host = m.host("C/F.TXT");
+    ::unlink(host.c_str());
+    std::ofstream(host) << "kept";
+    ASSERT_EQ(::chmod(host.c_str(), c.mode), 0);
+    if (!c.read_only && ::access(host.c_str(), W_OK) != 0) continue;  // not ours to write at all
+    EXPECT_EQ(dos::host_read_only(host), c.read_only);
+    const int refused = c.read_only ? dos::kErrAccessDenied : 0;
+    for (std::uint8_t access : {1, 2}) {
+      dos::OpenedFile f;
+      EXPECT_EQ(dos::open_file("C:\\F.TXT", Create::kExisting, access, 0, f), refused) << int(access);
+      if (f.fd >= 0) ::close(f.fd);
+    }
+    dos::OpenedFile f;
+    EXPECT_EQ(dos::open_file("C:\\F.TXT", Create::kAlways, 0, 0, f), refused);
+    if (f.fd >= 0) ::close(f.fd);
+    for (const char* mode : {"w", "a", "r+", "wb"}) {
+      auto file = dos::File::open("C:\\F.TXT", mode);
+      EXPECT_EQ(file == nullptr, c.read_only) << mode;
+    }
+    if (c.read_only) {
+      std::ifstream in(host);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, "kept");
+      if (c.mode & 0444) {
+        EXPECT_EQ(dos::open_file("C:\\F.TXT", Create::kExisting, 0, 0, f), 0);
+        if (f.fd >= 0) ::close(f.fd);
+        EXPECT_NE(dos::File::open("C:\\F.TXT", "r"), nullptr);
+      }
+    }
+    EXPECT_EQ(dos::delete_file("C:\\F.TXT"), refused);
+    EXPECT_EQ(::access(host.c_str(), F_OK) == 0, c.read_only);
+  }
+}
+
 }  // namespace

@@ -83,10 +83,9 @@ TEST_F(Find, AttributesAndSizes) {
   EXPECT_EQ(dos::find_next(st, fd), dos::kErrNoMoreFiles);
   ASSERT_EQ(dos::find_first("C:\\SRC\\LIB", dos::kAttrDirectory, st, fd), 0);
   EXPECT_EQ(fd.attr, dos::kAttrDirectory);
-  if (geteuid() != 0) {  // root may write anything
-    ASSERT_EQ(dos::find_first("C:\\SRC\\HEAD.H", 0, st, fd), 0);
-    EXPECT_EQ(fd.attr, dos::kAttrArchive | dos::kAttrReadOnly);
-  }
+  // Read-only for root too: a file without a write bit is read-only to DOS.
+  ASSERT_EQ(dos::find_first("C:\\SRC\\HEAD.H", 0, st, fd), 0);
+  EXPECT_EQ(fd.attr, dos::kAttrArchive | dos::kAttrReadOnly);
 }
 
 TEST_F(Find, MaskSelectsDirectoriesAndHidden) {

@@ -13,6 +13,7 @@
 
 #include "program_support.h"
 #include "pty_driver.h"
+#include "terminal_reader.h"
 #include "tmux_session.h"
 #include "vorn_cfg.h"
 
@@ -282,8 +283,13 @@ TEST_F(EditorsEndToEnd, AMissingHostEditorIsSaidUntilAKey) {
   auto t = start("no-such-editor");
   t->keys({"e"});
   ASSERT_TRUE(t->wait({u8s(u8"エディタ no-such-editor がこのホストにありません")})) << t->screen();
-  // Not a wait: a message that went away by itself would be gone by now.
-  usleep(500 * 1000);
+  // The message stays as long as a read of the terminal holds it there:
+  // only a key ends that.
+  const vt::TerminalRead held = vt::wait_for_terminal_read(t->pane_pid());
+  if (held == vt::TerminalRead::kUnknown) GTEST_SKIP() << "this system does not say what a process waits in";
+  ASSERT_EQ(held, vt::TerminalRead::kReading) << t->screen();
+  EXPECT_NE(t->screen().find(u8s(u8"エディタ no-such-editor がこのホストにありません")), std::string::npos)
+      << t->screen();
   EXPECT_EQ(t->screen().find(kMainMenu), std::string::npos) << t->screen();
   t->keys({"Space"});
   ASSERT_TRUE(t->wait({kMainMenu})) << t->screen();

@@ -437,7 +437,7 @@ TEST_F(EditorProgram, NoEditorWithoutItsView) {
 }
 
 TEST_F(EditorProgram, AReadOnlySourceIsNeverWritten) {
-  if (geteuid() == 0) GTEST_SKIP() << "running as root: a read-only file is writable for root";
+  // Root too: the file's read-only attribute binds every program, as on DOS.
   vt::write_file(path("SRC/R.C"), kSjisSource);
   fs::permissions(path("SRC/R.C"), fs::perms::owner_read);
   vt::PtyDriver p({path("LSIC86/BIN/JED.EXE"), path("SRC/R.C")},

@@ -251,9 +251,11 @@ int PtyDriver::wait_status(int timeout_ms) {
   const long long deadline = now_ms() + timeout_ms;
   for (;;) {
     if (!running()) {
-      // Take what the program wrote before it ended.
-      while (pump(0)) {
-      }
+      // Take what the program wrote before it ended. Its last bytes may not
+      // have reached the master yet when it is reaped (the kernel moves them
+      // across later): a read with nothing there is not the end, the
+      // terminal's hang-up is, which comes after the last of them.
+      drain_to_hang_up(deadline);
       return status_;
     }
     if (now_ms() >= deadline) return -1;
@@ -267,6 +269,10 @@ int PtyDriver::wait_status(int timeout_ms) {
       nanosleep(&ts, nullptr);
     }
   }
+}
+
+void PtyDriver::drain_to_hang_up(long long deadline) {
+  while (fd_ >= 0 && !ended_ && now_ms() < deadline) pump(remaining_ms(deadline));
 }
 
 bool PtyDriver::cooked() const {

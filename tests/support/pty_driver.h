@@ -89,6 +89,9 @@ class PtyDriver {
   std::size_t terminal_mark_ = 0;
   ScreenModel screen_;
   bool pump(int timeout_ms);
+  // Reads until the terminal hangs up (every holder of its other side has
+  // closed it) or DEADLINE (monotonic milliseconds) passes.
+  void drain_to_hang_up(long long deadline);
 };
 
 }  // namespace vt

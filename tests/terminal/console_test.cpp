@@ -128,7 +128,7 @@ TEST(Console, TerminalIsGivenBackOnEveryEnd) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.sig));
     Probe p({c.mode}, "C");
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(p.expect("ready"));
+    ASSERT_TRUE(p.expect("ready")) << testing::PrintToString(p.terminal());
     if (c.sig) {
       EXPECT_FALSE(cooked(p.modes()));
       p.signal(c.sig);
@@ -295,7 +295,8 @@ TEST(Console, TheFirstOutputLandsAtTheShellsCursor) {
     const std::string shell(before, 's');
     vt::PtyDriver p({"/bin/sh", "-c", "printf '%s' \"$1\"; exec \"$0\" write 5859", CONSOLE_PROBE, shell}, {});
     ASSERT_EQ(p.wait_exit(), 0);
-    EXPECT_EQ(p.screen().text(1, 1, static_cast<int>(before) + 2), shell + "XY") << p.screen().dump();
+    EXPECT_EQ(p.screen().text(1, 1, static_cast<int>(before) + 2), shell + "XY")
+        << p.screen().dump() << testing::PrintToString(p.terminal_output());
   }
 }
 

@@ -14,6 +14,7 @@
 #include "jobs/build_text.h"
 #include "screenkit/screenkit.h"
 #include "terminal/console_io.h"
+#include "machine/dos_files.h"
 #include "machine/machine.h"
 
 namespace vorn {
@@ -145,7 +146,7 @@ bool write_lines(const Session& s, const char* path, const Makefile& mk) {
 // A read-only makefile is not replaced, as DOS would not open it for writing.
 bool read_only(const char* path) {
   dos::ResolvedPath r;
-  return dos::resolve(path, r) == dos::kOk && r.exists && !r.is_dir && ::access(r.host.c_str(), W_OK) != 0;
+  return dos::resolve(path, r) == dos::kOk && r.exists && !r.is_dir && dos::host_read_only(r.host);
 }
 
 }  // namespace

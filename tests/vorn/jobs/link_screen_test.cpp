@@ -206,7 +206,7 @@ TEST_F(LinkScreen, AMakefileInAnotherCaseIsReplacedUnderItsOwnName) {
 }
 
 TEST_F(LinkScreen, AReadOnlyMakefileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file: a read-only makefile needs an ordinary user";
+  // Root too: a file without a write bit is read-only to every program.
   write_host("C:\\SRC\\PROG.MKF", "OLD\r\n");
   std::filesystem::permissions(host("C:\\SRC\\PROG.MKF"), std::filesystem::perms::owner_read);
   link({"MAIN.C"}, "PROG\n ");
