@@ -356,22 +356,18 @@ TEST(Interactive, AStopKeepsEveryLineShown) {
     ASSERT_TRUE(pty.wait_screen("host two"));
     ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
     pty.settle(100);
-    const int waiting_row = pty.screen().cursor_row();
-    const std::string waiting_line = pty.screen().row(waiting_row);
+    const std::string waiting_line = pty.screen().row(pty.screen().cursor_row());
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE(round);
       pty.mark();
       kill(pty.pid(), SIGTSTP);
       // Handed back, then taken again: the terminal is asked where its cursor
-      // is now, and once it has answered the screen is drawn, ending with the
-      // cursor shown where vcom waits.
-      ASSERT_TRUE(pty.wait_terminal("\x1b[0m\x1b[?25h"));
+      // is now, and once it has answered the row vcom waits on is drawn again.
       ASSERT_TRUE(pty.wait_terminal("\x1b[6n")) << pty.terminal_since_mark();
-      const std::string stopped = pty.terminal_since_mark();
-      pty.mark();
-      ASSERT_TRUE(pty.wait_terminal("\x1b[?25h")) << pty.terminal_since_mark();
-      EXPECT_EQ(stopped.find("\x1b[2J"), std::string::npos) << stopped;
-      EXPECT_EQ(pty.terminal_since_mark().find("\x1b[2J"), std::string::npos) << pty.terminal_since_mark();
+      ASSERT_TRUE(pty.wait_terminal(c.waiting)) << pty.terminal_since_mark();
+      const std::string since = pty.terminal_since_mark();
+      EXPECT_LT(since.find("\x1b[0m\x1b[?25h"), since.find("\x1b[6n")) << since;
+      EXPECT_EQ(since.find("\x1b[2J"), std::string::npos) << since;
       for (const char* shown : {"ECHO mine", "host one", "host two"})
         EXPECT_GT(pty.screen().find(shown), 0) << shown << "\n" << pty.screen().dump();
       EXPECT_EQ(pty.screen().row(pty.screen().cursor_row()), waiting_line) << pty.screen().dump();
