@@ -273,6 +273,9 @@ void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, Vie
   if (r.outcome == WriteOutcome::kChangedMeanwhile) {
     notice.add(shown_name(h.path) + " は編集中にほかのプログラムが書き換えたので、書き戻しません");
     notice.add("（いまの " + shown_name(h.path) + " はそのままです）");
+  } else if (r.outcome == WriteOutcome::kGoneMeanwhile) {
+    // Made again, the file would undo what the other program did.
+    notice.add(shown_name(h.path) + " は編集中にほかのプログラムが消したので、書き戻しません");
   } else {
     notice.add(shown_name(h.path) + " に書き込めません（" + write_failure_cause(r.error) + "）");
     if (h.before.bytes) notice.add("（元の " + shown_name(h.path) + " はそのままです）");

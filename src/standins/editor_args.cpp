@@ -88,13 +88,22 @@ void add_emacs(std::vector<std::string>& argv, const std::vector<std::string>& w
 // jed: the other files first; "-2" splits the window, and the file of the
 // line opened after it is current, in the lower window. "-tmp" keeps jed
 // from leaving NAME~ and #NAME# beside a file; "-g" is its line option.
+// Each file is read in binary mode: in text mode a first line ending in CR
+// (a CR before the file's CR LF) makes jed strip the CR of every line and
+// write one on every line.
 void add_jed(std::vector<std::string>& argv, const EditRequest& req) {
+  auto binary = [&] {
+    argv.push_back("-f");
+    argv.push_back("set_file_translation(1)");
+  };
   for (std::size_t i = 1; i < req.files.size(); ++i) {
+    binary();
     argv.push_back(as_file(req.files[i]));
     argv.push_back("-tmp");
   }
   if (req.files.size() > 1) argv.push_back("-2");
   if (!req.files.empty()) {
+    binary();
     argv.push_back(as_file(req.files[0]));
     argv.push_back("-tmp");
     if (req.line > 0) {
@@ -197,6 +206,11 @@ std::vector<std::string> host_editor_argv(const std::vector<std::string>& editor
       }
       break;
     case EditorFamily::kNano:
+      // The view's lines end in LF; a CR in its first line would make nano
+      // read the file as a DOS or Mac one and write that line end on every
+      // line.
+      argv.push_back("--noconvert");
+      [[fallthrough]];
     case EditorFamily::kOther:
       if (req.line > 0) argv.push_back("+" + std::to_string(req.line));
       for (const auto& f : req.files) argv.push_back(as_file(f));

@@ -155,7 +155,7 @@ WriteResult replace_if_unchanged(const std::string& path, const FileBefore& befo
       r.error = errno;
       // Gone from a folder that is still there: another program took it.
       struct stat d;
-      if (errno == ENOENT && ::stat(dir_of(target).c_str(), &d) == 0) r.outcome = WriteOutcome::kChangedMeanwhile;
+      if (errno == ENOENT && ::stat(dir_of(target).c_str(), &d) == 0) r.outcome = WriteOutcome::kGoneMeanwhile;
       return r;
     }
     while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {

@@ -25,7 +25,8 @@ struct FileBefore {
 // BEFORE read at PATH (through a symbolic link, the file it names).
 FileBefore file_before(const std::string& path);
 
-enum class WriteOutcome { kWritten, kChangedMeanwhile, kFailed };
+// kGoneMeanwhile: another program deleted the file (its folder is there).
+enum class WriteOutcome { kWritten, kChangedMeanwhile, kGoneMeanwhile, kFailed };
 struct WriteResult {
   WriteOutcome outcome = WriteOutcome::kFailed;
   int error = 0;  // errno of a failed write

@@ -381,6 +381,7 @@ WriteBack write_back(const DosText& original, const std::string& edited) {
   const std::string usual = usual_end(original);
   struct Out {
     std::string bytes, view, end;
+    bool replaces_endless = false;  // a changed line in place of the file's last, which had no end
   };
   std::vector<Out> out;
   WriteBack r;
@@ -395,6 +396,7 @@ WriteBack write_back(const DosText& original, const std::string& edited) {
       std::map<char32_t, std::uint16_t> prefer;
       if (was) note_forms(was->bytes, prefer);
       Out o;
+      o.replaces_endless = was && was->end.empty();
       o.view = e.text;
       if (e.ended) o.end = was && !was->end.empty() ? was->end : usual;
       if (std::optional<std::string> b = to_dos_line(original, e.text, prefer)) {
@@ -407,7 +409,7 @@ WriteBack write_back(const DosText& original, const std::string& edited) {
     }
     if (om < old_lines.size()) {
       const DosText::Line& l = old_lines[om];
-      out.push_back({l.bytes, l.view, l.end});
+      out.push_back({l.bytes, l.view, l.end, false});
     }
     oi = om + 1;
     ni = nm + 1;
@@ -415,6 +417,9 @@ WriteBack write_back(const DosText& original, const std::string& edited) {
   // A line that had no end (the file's last) is not the last any more.
   for (std::size_t i = 0; i + 1 < out.size(); ++i)
     if (out[i].end.empty()) out[i].end = usual;
+  // A file that ended without a line end still does when its last line was
+  // edited: most editors end the last line they write, the user did not.
+  if (!out.empty() && out.back().replaces_endless) out.back().end.clear();
   for (const Out& o : out) r.bytes += (r.ok ? o.bytes : o.view) + o.end;
   return r;
 }

@@ -1,10 +1,11 @@
 // What each real host editor leaves of a Shift_JIS file, through its
 // stand-in in tmux: a table of files whose bytes are easy to lose (two byte
 // forms of one character, a Ctrl-Z, a missing last line end, mixed line
-// ends, leading bytes, bytes that are no character) against what the user
-// does (saves without a change, edits one line, types a character
-// Shift_JIS lacks, saves after another program changed the file). Each
-// editor is a test of its own and skips when it is not installed.
+// ends, a CR an editor may take for a line end, leading bytes, bytes that
+// are no character) against what the user does (saves without a change,
+// edits one line, types a character Shift_JIS lacks, saves after another
+// program changed, replaced or deleted the file). Each editor is a test of
+// its own and skips when it is not installed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,16 @@ const ByteCase kByteCases[] = {
     {"CR LF and LF mixed", "int h;\r\nint i;\nint j;\r\n", "int j;"},
     {"leading EF BB BF", "\xef\xbb\xbfint k;\r\nint l;\r\n", "int l;"},
     {"bytes that are no character", "/* \x85\x40 */\r\nint m;\r\n", "int m;"},
+    // A CR before the CR LF is the view's line's own last byte; nano and jed
+    // took it for a DOS line end of the first line and then wrote one on
+    // every line.
+    {"CR before CR LF", "int n;\r\r\nint o;\r\n", "int o;"},
+    // A lone CR in the first line made nano take the whole file for a Mac
+    // one, every line end a CR.
+    {"lone CR in the first line", "int p;\rint q;\nint r;\r\n", "int r;"},
+    // The line the user edits is the file's last, without a line end: the
+    // end that vim, nano and emacs's C mode add to it is not the user's.
+    {"one line without a line end", "int s;", "int s;"},
 };
 
 enum class Action { kSaveUnchanged, kEditOneLine, kTypeWhatShiftJisLacks, kSecondWriter };
@@ -201,6 +213,53 @@ TEST_P(EditorBytes, NoByteChangesThatTheUserDidNotChange) {
       }
       EXPECT_FALSE(views_left());
     }
+  }
+}
+
+// Another program replaced the file by one of its own, or deleted it, while
+// the editor held it: the screen says which, and both texts survive.
+TEST_P(EditorBytes, ASourceReplacedOrDeletedMeanwhileIsSaidAndBothTextsKept) {
+  const Editor& ed = GetParam();
+  const std::string bytes = "/* \x83\x5c */\r\nint a;\r\n", other = "/* another program's text */\r\n";
+  struct SecondWriter {
+    const char* name;
+    std::function<void(const std::string&)> act;
+    std::string said;
+    std::optional<std::string> left;  // the file afterwards
+  };
+  const SecondWriter writers[] = {
+      {"replaced",
+       [&](const std::string& file) {
+         vt::write_file(file + ".NEW", other);
+         fs::rename(file + ".NEW", file);
+       },
+       u8s(u8"T.C は編集中にほかのプログラムが書き換えたので、書き戻しません"), other},
+      {"deleted", [](const std::string& file) { fs::remove(file); },
+       u8s(u8"T.C は編集中にほかのプログラムが消したので、書き戻しません"), std::nullopt},
+  };
+  for (const SecondWriter& w : writers) {
+    SCOPED_TRACE(w.name);
+    for (const char* f : {"T.C", "T.BAK", "T~1.C"}) fs::remove(src(f));
+    vt::write_file(src("T.C"), bytes);
+    auto t = open(src("T.C"));
+    ASSERT_TRUE(t->wait({"int a;"})) << t->screen();
+    ed.type_at_top(*t, "x");
+    w.act(src("T.C"));
+    ed.save_and_quit(*t);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(t->wait({w.said, u8s(u8"編集した内容は T~1.C にあります")})) << t->screen();
+    if (!w.left) {
+      EXPECT_EQ(t->screen().find(u8s(u8"いまの T.C")), std::string::npos) << "there is no T.C to speak of";
+    }
+    t->keys({"Space"});
+    ASSERT_TRUE(t->ended()) << t->screen();
+    if (w.left) {
+      EXPECT_EQ(vt::read_file(src("T.C")), *w.left);
+    } else {
+      EXPECT_FALSE(fs::exists(src("T.C"))) << "the deletion is the other program's to undo";
+    }
+    EXPECT_EQ(vt::read_file(src("T~1.C")), "x" + bytes);
+    EXPECT_FALSE(fs::exists(src("T.BAK")));
   }
 }
 

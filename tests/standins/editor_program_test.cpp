@@ -90,10 +90,12 @@ TEST_F(EditorProgram, JedGetsAUtf8ViewAndTheEditGoesBackAsShiftJisWithCrLf) {
   lt::Result r = edit("JED.EXE", {"-T4", "-C", "-L", path("SRC/A.C")}, "A.C", "s/^int y;$/int y; \\/* \xe5\x80\xa4 *\\//");
   ASSERT_EQ(r.status, 0) << r.output;
   std::vector<std::string> args = recorded();
-  ASSERT_EQ(args.size(), 2u);
-  EXPECT_NE(args[0], path("SRC/A.C"));  // a view, not the file
-  EXPECT_EQ(fs::path(args[0]).filename(), "A.C");
-  EXPECT_EQ(args[1], "-tmp");
+  ASSERT_EQ(args.size(), 4u);
+  EXPECT_EQ(args[0], "-f");
+  EXPECT_EQ(args[1], "set_file_translation(1)");  // binary: no CR taken for a line end
+  EXPECT_NE(args[2], path("SRC/A.C"));  // a view, not the file
+  EXPECT_EQ(fs::path(args[2]).filename(), "A.C");
+  EXPECT_EQ(args[3], "-tmp");
   EXPECT_EQ(vt::read_file(path("args.seen")), u8s(u8"/* 表示 */\nint x;\nint y;\n"));
   // 値 is 0x926C in Shift_JIS; every other byte is as it was.
   EXPECT_EQ(vt::read_file(path("SRC/A.C")), "/* \x95\x5c\x8e\xa6 */\r\nint x;\r\nint y; /* \x92\x6c */\r\n");
@@ -288,10 +290,11 @@ TEST_F(EditorProgram, OnlyFilesAndTheLineReachTheHostEditor) {
   vt::write_file(path("SRC/-F.C"), "a\r\n");
   ASSERT_EQ(edit("NANO.EXE", {"./-F.C", "+2"}, "", "", "C").status, 0);
   args = recorded();
-  ASSERT_EQ(args.size(), 2u);
-  EXPECT_EQ(args[0], "+2");
-  EXPECT_EQ(fs::path(args[1]).filename(), "-F.C");
-  EXPECT_EQ(args[1][0], '/');
+  ASSERT_EQ(args.size(), 3u);
+  EXPECT_EQ(args[0], "--noconvert");
+  EXPECT_EQ(args[1], "+2");
+  EXPECT_EQ(fs::path(args[2]).filename(), "-F.C");
+  EXPECT_EQ(args[2][0], '/');
 }
 
 // The recorded arguments with each view named by its file name alone.
@@ -323,13 +326,14 @@ TEST_F(EditorProgram, TheErrorJumpsLineComesFromErrTxtWhenTheCommandHasNone) {
   EXPECT_EQ(named(recorded()), (std::vector<std::string>{"+1", "VIEW:BAD.C"}));
   vt::write_file(path("SRC/ERR.TXT"), "OTHER.C(1) : x\r\n");
   ASSERT_EQ(edit("NANO.EXE", {path("SRC/BAD.C"), path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  EXPECT_EQ(named(recorded()), (std::vector<std::string>{"VIEW:BAD.C", "VIEW:ERR.TXT"}));
+  EXPECT_EQ(named(recorded()), (std::vector<std::string>{"--noconvert", "VIEW:BAD.C", "VIEW:ERR.TXT"}));
   // A Japanese name: UTF-8 on the host, Shift_JIS in ERR.TXT (テスト.C).
   const std::string japanese = path(u8s(u8"SRC/テスト.C"));
   vt::write_file(japanese, "a\r\nb\r\n");
   vt::write_file(path("SRC/ERR.TXT"), "\x83\x65\x83\x58\x83\x67.C(2) : x\r\n");
   ASSERT_EQ(edit("NANO.EXE", {japanese, path("SRC/ERR.TXT")}, "", "", "C").status, 0);
-  EXPECT_EQ(named(recorded()), (std::vector<std::string>{"+2", u8s(u8"VIEW:テスト.C"), "VIEW:ERR.TXT"}));
+  EXPECT_EQ(named(recorded()),
+            (std::vector<std::string>{"--noconvert", "+2", u8s(u8"VIEW:テスト.C"), "VIEW:ERR.TXT"}));
 }
 
 TEST_F(EditorProgram, AMissingEditorIsSaidAndWaitsForAKey) {
@@ -353,7 +357,7 @@ TEST_F(EditorProgram, AMissingEditorIsSaidAndWaitsForAKey) {
 TEST_F(EditorProgram, AFileTheEditorWroteBesideItsViewIsKept) {
   vt::write_file(path("SRC/W.C"), "int a;\r\n");
   vt::write_file(path("SRC/TAKEN.C"), "mine\r\n");
-  const std::string view_dir = "d=$(dirname \"$(head -n 1 \"$RECORD\")\"); ";
+  const std::string view_dir = "d=$(dirname \"$(tail -n 1 \"$RECORD\")\"); ";
   vt::PtyDriver p({path("LSIC86/BIN/NANO.EXE"), path("SRC/W.C")},
                   {{"LANG", "C.UTF-8"},
                    {"PATH", path("host") + ":/usr/bin:/bin"},

@@ -39,6 +39,8 @@ TEST(SjisView, WriteBackTakesEveryUntouchedLineAsItWas) {
       {"a new line takes the usual end", "a\r\nb\r\nc\n", "b\n", "b\nnew\n", "a\r\nb\r\nnew\r\nc\n"},
       {"a line added after a last line without end", "a\r\nb", "b", "b\nc\n", "a\r\nb\r\nc\r\n"},
       {"the last line edited keeps having no end", "a\r\nb", "b", "B", "a\r\nB"},
+      {"the last line edited and ended by the editor keeps having no end", "a\r\nb", "b", "B\n", "a\r\nB"},
+      {"the only line edited and ended by the editor keeps having no end", "b", "b", "B\n", "B"},
       {"an editor's added last line end is no change", "a\r\nb", "b", "b\n", "a\r\nb"},
       {"a moved line stays byte for byte", "x\x87\x90\r\ny\r\nz\r\n", u8s(u8"x≒\ny\n"), u8s(u8"y\nx≒\n"),
        "y\r\nx\x87\x90\r\nz\r\n"},

@@ -193,9 +193,11 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   EXPECT_EQ(got[vim.size() + 1].rfind("autocmd QuitPre ", 0), 0u);
   EXPECT_EQ(V(got.end() - 3, got.end()), (V{"-S", "/t/errors.vim", "/s/PROG.C"}));
 
+  // jed reads each file in binary mode (no CR taken for a line end).
+  const std::string bin = "set_file_translation(1)";
   EXPECT_EQ(standin::host_editor_argv({"jed"}, F::kJed, jump),
-            (V{"jed", "/s/ERR.TXT", "-tmp", "-2", "/s/PROG.C", "-tmp", "-g", "12"}));
-  EXPECT_EQ(standin::host_editor_argv({"jed"}, F::kJed, {{"/s/A.C"}, 0}), (V{"jed", "/s/A.C", "-tmp"}));
+            (V{"jed", "-f", bin, "/s/ERR.TXT", "-tmp", "-2", "-f", bin, "/s/PROG.C", "-tmp", "-g", "12"}));
+  EXPECT_EQ(standin::host_editor_argv({"jed"}, F::kJed, {{"/s/A.C"}, 0}), (V{"jed", "-f", bin, "/s/A.C", "-tmp"}));
   got = standin::host_editor_argv({"emacs", "-nw"}, F::kEmacs, jump);
   ASSERT_EQ(got.size(), 7u);
   EXPECT_EQ(got[2], "--eval");
@@ -208,12 +210,14 @@ TEST(EditorStandIn, HostEditorCommandLine) {
   mode.emacs_eval = "(compilation-mode)";
   got = standin::host_editor_argv({"emacs", "-nw"}, F::kEmacs, jump, mode);
   EXPECT_EQ(V(got.end() - 2, got.end()), (V{"--eval", "(compilation-mode)"}));
-  // nano holds ERR.TXT as a second buffer, the source current at its line.
-  EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, jump), (V{"nano", "+12", "/s/PROG.C", "/s/ERR.TXT"}));
+  // nano holds ERR.TXT as a second buffer, the source current at its line;
+  // it takes no CR of the view for a DOS or Mac line end.
+  EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, jump),
+            (V{"nano", "--noconvert", "+12", "/s/PROG.C", "/s/ERR.TXT"}));
   // An editor that holds one file: the source alone at the error jump.
   EXPECT_EQ(standin::host_editor_argv({"joe"}, F::kOther, jump), (V{"joe", "+12", "/s/PROG.C"}));
   EXPECT_EQ(standin::host_editor_argv({"nano"}, F::kNano, {{"VORN.TMP", "/s/A.C"}, 0}),
-            (V{"nano", "VORN.TMP", "/s/A.C"}));
+            (V{"nano", "--noconvert", "VORN.TMP", "/s/A.C"}));
   EXPECT_EQ(standin::host_editor_argv({"hx"}, F::kHelix, {{"/s/A.C"}, 4}), (V{"hx", "/s/A.C:4"}));
   EXPECT_EQ(standin::host_editor_argv({"micro"}, F::kMicro, jump), (V{"micro", "/s/PROG.C", "+12", "/s/ERR.TXT"}));
   // A name that starts like an option is still a file.

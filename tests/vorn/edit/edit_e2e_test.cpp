@@ -122,7 +122,7 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   // VZ are the stand-ins, which start the host editor at the line (this
   // one has no windows, so it gets the source alone); JED is the stand-in
   // for the host's jed, which gets ERR.TXT in the upper window and the
-  // source in the lower one at the line, each as a view.
+  // source in the lower one at the line, each as a view read in binary mode.
   const std::string source = view("BAD.C"), err_txt = view("ERR.TXT");
   struct Case {
     const char* edit;
@@ -131,7 +131,8 @@ TEST_F(ToolsEndToEnd, ErrorJumpOpensTheFailingLineWithErrTxtBeside) {
   const Case cases[] = {
       {"SE3", "+3\n" + source + "\n"},
       {"VZ", "+3\n" + source + "\n"},
-      {"JED", err_txt + "\n-tmp\n-2\n" + source + "\n-tmp\n-g\n3\n"},
+      {"JED", "-f\nset_file_translation(1)\n" + err_txt + "\n-tmp\n-2\n-f\nset_file_translation(1)\n" + source +
+                  "\n-tmp\n-g\n3\n"},
   };
   for (const Case& c : cases) {
     if (std::string(c.edit) != "SE3") {
