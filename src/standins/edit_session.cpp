@@ -259,17 +259,28 @@ void take_back_view(Handed& h, const EditSettings& settings, Notice& notice, Vie
   // and takes the place of the old NAME.BAK only once the source has its
   // new text: a failed write-back leaves both as they were.
   std::string bak, bak_tmp;
+  int bak_error = 0;
   if (h.before.bytes && settings.back == 1 && upper_name(extension(h.path)) != "BAK") {
     bak = join(dir_of(h.path), backup_name(h.path));
     bak_tmp = join(dir_of(h.path), ".vorn-bak-" + std::to_string(::getpid()));
     ::unlink(bak_tmp.c_str());
-    if (write_new_file(bak_tmp, *h.before.bytes, h.before.mode) != 0) bak_tmp.clear();
+    bak_error = write_new_file(bak_tmp, *h.before.bytes, h.before.mode);
+    if (bak_error != 0) bak_tmp.clear();
   }
   WriteResult r = replace_if_unchanged(h.path, h.before, wb.bytes);
   if (!bak_tmp.empty()) {
-    if (r.outcome != WriteOutcome::kWritten || ::rename(bak_tmp.c_str(), bak.c_str()) != 0) ::unlink(bak_tmp.c_str());
+    bool placed = r.outcome == WriteOutcome::kWritten && ::rename(bak_tmp.c_str(), bak.c_str()) == 0;
+    if (!placed && r.outcome == WriteOutcome::kWritten) bak_error = errno;
+    if (!placed) ::unlink(bak_tmp.c_str());
   }
-  if (r.outcome == WriteOutcome::kWritten) return;
+  if (r.outcome == WriteOutcome::kWritten) {
+    // The edit is in the file, but the old text the user asked to keep is
+    // not: that is said, not left to be found out.
+    if (bak_error != 0)
+      notice.add(shown_name(bak) + " が作れません（" + write_failure_cause(bak_error) +
+                 "）。" + shown_name(h.path) + " には編集した内容を書きました");
+    return;
+  }
   if (r.outcome == WriteOutcome::kChangedMeanwhile) {
     notice.add(shown_name(h.path) + " は編集中にほかのプログラムが書き換えたので、書き戻しません");
     notice.add("（いまの " + shown_name(h.path) + " はそのままです）");

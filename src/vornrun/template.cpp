@@ -3,8 +3,10 @@
 
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -72,6 +74,12 @@ std::string own_dir() {
   return fs::path(std::string(buf, static_cast<std::size_t>(n))).parent_path().string();
 }
 
+bool disk_full(const std::string& dir) {
+  struct statvfs vs;
+  if (::statvfs(dir.c_str(), &vs) != 0) return false;
+  return (::geteuid() == 0 ? vs.f_bfree : vs.f_bavail) == 0;
+}
+
 }  // namespace
 
 // Beside a build's bin directory (share/template), or under the prefix of an
@@ -98,7 +106,16 @@ std::string init_machine(const std::string& template_root, const std::string& di
   fs::create_directories(dir, ec);
   if (ec) return "cannot create " + dir + ": " + ec.message();
   fs::copy(template_root, dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  if (ec) return "cannot copy the template into " + dir + ": " + ec.message();
+  if (ec) {
+    // The copy of a file can fail as an I/O error where the disk is full:
+    // the disk says which.
+    std::string why = ec.value() == ENOSPC || disk_full(dir) ? "the disk is full" : ec.message();
+    // Half a machine would pass for one (its machine.cfg may be there) and
+    // keep the folder from taking a whole one: nothing of it is left.
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(dir, ignored)) fs::remove_all(entry.path(), ignored);
+    return "cannot copy the template into " + dir + ": " + why;
+  }
   return "";
 }
 

@@ -253,6 +253,19 @@ TEST_F(EditorProgram, BackupsFollowVornsBackSetting) {
     EXPECT_FALSE(lt::exists(path("SRC/C.C~"))) << back;
     fs::remove(path("SRC/C.BAK"));
   }
+  // A backup that cannot take its place (a folder of that name is there) is
+  // said; the edit is in the file all the same, and nothing is left over.
+  set_back(1);
+  vt::write_file(path("SRC/E.C"), "a\r\n");
+  fs::create_directory(path("SRC/E.BAK"));
+  vt::write_file(path("SRC/E.BAK/KEEP.TXT"), "k");
+  lt::Result failed = edit("VIM.EXE", {path("SRC/E.C")}, "E.C", "s/a/b/");
+  ASSERT_EQ(failed.status, 0) << failed.output;
+  EXPECT_EQ(vt::read_file(path("SRC/E.C")), "b\r\n");
+  EXPECT_NE(failed.output.find(u8s(u8"E.BAK が作れません")), std::string::npos) << failed.output;
+  EXPECT_EQ(vt::read_file(path("SRC/E.BAK/KEEP.TXT")), "k");
+  for (const auto& e : fs::directory_iterator(path("SRC")))
+    EXPECT_EQ(e.path().filename().string().rfind(".vorn-", 0), std::string::npos) << e.path();
   // A NAME~ the user had before is the user's.
   vt::write_file(path("SRC/D.C"), "a\r\n");
   vt::write_file(path("SRC/D.C~"), "mine\r\n");

@@ -85,6 +85,25 @@ TEST_F(Launcher, AFullMachineDirectoryIsNamedAsTheReason) {
   EXPECT_NE(r.output.find("is full"), std::string::npos) << r.output;
 }
 
+// A fresh machine that does not fit: the disk is named as the reason, and
+// no half machine is left to pass for one at the next start.
+TEST_F(Launcher, AFreshMachineThatDoesNotFitLeavesNothingAndSaysTheDiskIsFull) {
+  mount_point_ = outer_ + "/disk";
+  ASSERT_EQ(::mkdir(mount_point_.c_str(), 0755), 0);
+  if (::mount("tmpfs", mount_point_.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs for a full disk: " << std::strerror(errno);
+  mounted_ = true;
+  const std::string m = mount_point_ + "/M";
+  lt::Result r = lt::run({lt::bin("vornrun"), "--init", m});
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("the disk is full"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::filesystem::is_empty(m)) << "a half machine is left";
+  // Given room, the same folder takes a whole machine.
+  ASSERT_EQ(::mount("tmpfs", mount_point_.c_str(), "tmpfs", MS_REMOUNT, "size=512m"), 0);
+  EXPECT_TRUE(init(m));
+  EXPECT_TRUE(lt::exists(m + "/C/COMMAND.COM"));
+}
+
 TEST_F(Launcher, AStaleVornNewIsGoneBeforeVornStarts) {
   const std::string m = outer_ + "/M";
   ASSERT_TRUE(init(m));
