@@ -160,13 +160,14 @@ bool ask_cursor(int& row, int& col, const std::function<void(std::string_view)>&
 // The model takes the terminal's cursor; what the terminal shows elsewhere is
 // unknown to it. A cursor below the 25th row: the terminal is scrolled up so
 // that it is on the 25th.
-void take_terminal(const std::function<void(std::string_view)>& stray, bool fresh) {
+// False when the terminal did not answer.
+bool take_terminal(const std::function<void(std::string_view)>& stray, bool fresh) {
   Host& h = host();
   int row = 0, col = 0;
   if (!ask_cursor(row, col, stray)) {
     if (fresh) h.renderer->repaint();  // nothing known: start from a clear screen
     else h.renderer->forget_contents();
-    return;
+    return false;
   }
   if (row > screen::kRows) {
     // Line feeds on the bottom row scroll the terminal until the cursor's row
@@ -178,6 +179,26 @@ void take_terminal(const std::function<void(std::string_view)>& stray, bool fres
   }
   h.model.forget(row - 1 + h.renderer->view_top(), col - 1 + h.renderer->view_left());
   h.renderer->forget_contents();
+  return true;
+}
+
+// Back from a stop on a terminal that also shows what others left (a job's
+// lines before its outside program, the shell's before this program): the
+// shell wrote its own lines below them, so the screen goes on from the line
+// the shell left the cursor on, with the row the program waits on (its
+// prompt, a PAUSE) written there again, as after an outside program. A clear
+// and a redraw of what the model knows would take every line above with it.
+// False when the terminal does not answer (the caller then repaints).
+bool go_on_below() {
+  Host& h = host();
+  const int row = h.model.cursor_row(), col = h.model.cursor_col();
+  screen::Cell waiting[screen::kCols];
+  for (int c = 0; c < screen::kCols; ++c) waiting[c] = h.model.at(row, c);
+  if (!take_terminal(h.stray, false)) return false;
+  const int now = h.model.cursor_row();
+  for (int c = 0; c < screen::kCols; ++c) h.model.set_cell(now, c, waiting[c]);
+  h.model.place_cursor(now, col);
+  return true;
 }
 
 // The line input asks the screen where its line starts instead of asking the
@@ -288,10 +309,11 @@ void draw(std::string& out) {
   if (g_resized) {
     g_resized = 0;
     if (g_stopped) {
-      // The shell wrote its lines and took the cursor: the screen is drawn
-      // afresh, as after a program that took the whole screen.
+      // The shell wrote its lines and took the cursor: a screen the model
+      // knows whole is drawn afresh, as after a program that took the whole
+      // screen; one that also shows what others left goes on below.
       g_stopped = 0;
-      h.renderer->repaint();
+      if (!h.renderer->shows_others() || !go_on_below()) h.renderer->repaint();
     } else if (!h.renderer->resized()) {
       follow_terminal(rows, out);
     }

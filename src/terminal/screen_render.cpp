@@ -101,11 +101,15 @@ void Renderer::repaint() {
   host_cursor_on_ = -1;
 }
 
-bool Renderer::resized() {
-  bool others = false;
+bool Renderer::shows_others() const {
   for (auto& r : shown_)
-    for (auto& c : r) others = others || !c.known;
-  if (!others || top_ < 0) {
+    for (auto& c : r)
+      if (!c.known) return true;
+  return false;
+}
+
+bool Renderer::resized() {
+  if (!shows_others() || top_ < 0) {
     repaint();
     return true;
   }
@@ -313,6 +317,13 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
   }
 
   for (int r = top; r < top + vr; ++r) {
+    // A terminal narrower than the screen may have rewrapped its lines on
+    // the size change (most do), moving every row above and below the
+    // cursor's by rows nobody can count: there only the cursor's row, which
+    // the terminal keeps in view, is drawn again, and the others stay as the
+    // terminal rewrapped or cut them. At the full width the rows are where
+    // the screen put them again, and every cell it drew is drawn again.
+    const bool redraw_row = redraw_known_ && (cols >= kCols || r == crow);
     for (int c = left; c < left + vc; ++c) {
       Cell d = screen.at(r, c);
       bool right_edge = c == left + vc - 1;
@@ -325,10 +336,10 @@ void Renderer::render(Screen& screen, int rows, int cols, std::string& out) {
       if (!d.ibm && (d.attr & kSecret))
         d = Cell{' ', 0, d.attr, d.width == Width::kLeft ? Width::kSingle : d.width};
       Shown& s = shown_[r][c];
-      bool need = s.known ? redraw_known_ || !(s.cell == d) : screen.dirty(r, c);
+      bool need = s.known ? redraw_row || !(s.cell == d) : screen.dirty(r, c);
       if (d.width == Width::kLeft) {
         Shown& s2 = shown_[r][c + 1];
-        need = need || (s2.known ? redraw_known_ || !(s2.cell == screen.at(r, c + 1)) : screen.dirty(r, c + 1));
+        need = need || (s2.known ? redraw_row || !(s2.cell == screen.at(r, c + 1)) : screen.dirty(r, c + 1));
       }
       if (!need) continue;
       if (!d.ibm && (d.attr & kSecret) && d.width == Width::kSingle && screen.at(r, c).width == Width::kLeft) {

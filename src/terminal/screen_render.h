@@ -32,6 +32,9 @@ class Renderer {
   // it: no clear, only the cells this screen drew are drawn again, where the
   // view now puts them. True when the terminal is redrawn whole.
   bool resized();
+  // Whether the terminal shows cells this screen did not draw (what the
+  // shell or an outside program left).
+  bool shows_others() const;
   // Where the cursor of SCREEN stands on a ROWS-row terminal (0-based row)
   // once drawn: the view puts it on the last row of a smaller terminal.
   static int cursor_row_shown(const Screen& screen, int rows);

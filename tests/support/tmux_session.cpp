@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "files.h"
+#include "machine_builder.h"
 #include "program_support.h"
 
 namespace vt {
@@ -47,7 +49,10 @@ TmuxSession::TmuxSession(const std::vector<std::string>& command, int cols, int 
   run({"set-option", "-t", "t", "remain-on-exit", "on"});
 }
 
-TmuxSession::~TmuxSession() { run({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+  run({"kill-server"});
+  if (!record_dir_.empty()) remove_tree(record_dir_);
+}
 
 std::string TmuxSession::run(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {tmux(), "-L", socket_};
@@ -116,6 +121,23 @@ bool TmuxSession::wait_cursor_on(const std::string& text, int timeout_ms) {
 bool TmuxSession::ended(int timeout_ms) {
   for (int waited = 0;; waited += kPollMs) {
     if (run({"display", "-p", "-t", "t", "#{pane_dead}"}).rfind("1", 0) == 0) return true;
+    if (waited > timeout_ms) return false;
+    usleep(kPollMs * 1000);
+  }
+}
+
+void TmuxSession::record() {
+  if (record_dir_.empty()) record_dir_ = temp_dir("vorn-tmux");
+  write_file(record_dir_ + "/out", "");
+  run({"pipe-pane", "-t", "t", "cat >> '" + record_dir_ + "/out'"});
+}
+
+std::string TmuxSession::recorded() { return record_dir_.empty() ? "" : read_file(record_dir_ + "/out"); }
+
+bool TmuxSession::wait_recorded(const std::string& text, std::size_t from, int timeout_ms) {
+  for (int waited = 0;; waited += kPollMs) {
+    const std::string got = recorded();
+    if (got.size() > from && got.find(text, from) != std::string::npos) return true;
     if (waited > timeout_ms) return false;
     usleep(kPollMs * 1000);
   }

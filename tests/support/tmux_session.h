@@ -39,8 +39,18 @@ class TmuxSession {
   // Until the command has ended.
   bool ended(int timeout_ms = 10000);
 
+  // What the command writes is kept from here on (tmux's pipe-pane), for a
+  // test that must know the program has answered something that changes
+  // nothing on the screen, such as a size change it draws nothing for.
+  void record();
+  // The bytes kept since record().
+  std::string recorded();
+  // Until what is kept past its first FROM bytes holds TEXT.
+  bool wait_recorded(const std::string& text, std::size_t from, int timeout_ms = 15000);
+
  private:
   std::string socket_;
+  std::string record_dir_;  // "" until record()
   std::string run(const std::vector<std::string>& args);
 };
 

@@ -1,6 +1,8 @@
 // A small program on the machine's console, driven by the console tests
 // through a pseudo-terminal or a pipe:
 //   keys     prints every key byte as hex until "q" (or end of input: "END")
+//   keys clear|below  the same after "waiting> " (on the line after "ready"),
+//            on a screen it cleared first or below what the terminal showed
 //   line N   reads a line of at most N bytes and prints it in hex
 //   probed-line N C  the same on a screen of the console's own, cursor in column C
 //   write H  writes the bytes given in hex, in two halves, then ends
@@ -71,7 +73,9 @@ int main(int argc, char** argv) {
   }
   con::init();
   if (mode == "keys") {
+    if (argc > 2 && std::strcmp(argv[2], "clear") == 0) say("\x1b[2J");
     say("ready\n");
+    if (argc > 2) say("waiting> ");
     for (;;) {
       int b = con::read_byte();
       if (b == -2) {

@@ -58,6 +58,9 @@ class Probe {
   }
   void signal(int sig) { kill(pty_.pid(), sig); }
   const std::string& output() const { return pty_.output(); }
+  // From here on expect_terminal looks only at what comes later.
+  void mark() { pty_.mark(); }
+  std::string terminal_since_mark() const { return pty_.terminal_since_mark(); }
   const std::string& terminal() const { return pty_.terminal_output(); }
 
  private:
@@ -330,24 +333,42 @@ TEST(Console, APipedLineLosesTheCrOfItsLineEnd) {
 TEST(Console, AStopHandsTheTerminalBackAndTheContinueRedraws) {
   // The probe runs as a session leader, whose stop the kernel discards: it
   // goes straight on, as after a SIGCONT.
-  Probe p({"keys"}, "C");
-  ASSERT_TRUE(p.started());
-  ASSERT_TRUE(p.expect("ready"));
-  std::size_t before = p.terminal().size();
-  p.signal(SIGTSTP);
-  ASSERT_TRUE(p.expect_terminal("\x1b[0m\x1b[?25h"));
-  std::size_t back = p.terminal().find("\x1b[0m\x1b[?25h", before);
-  ASSERT_NE(back, std::string::npos);
-  ASSERT_TRUE(p.expect_terminal("\x1b[2J"));
-  std::size_t redrawn = p.terminal().find("\x1b[2J", back);
-  ASSERT_NE(redrawn, std::string::npos) << testing::PrintToString(p.terminal().substr(before));
-  ASSERT_TRUE(p.expect_terminal("ready"));
-  EXPECT_NE(p.terminal().find("ready", redrawn), std::string::npos);
-  EXPECT_FALSE(cooked(p.modes()));
-  p.send("a");
-  EXPECT_TRUE(p.expect("61 "));
-  p.send("q");
-  EXPECT_TRUE(WIFEXITED(p.finish()));
+  struct Case {
+    const char* screen;
+    bool cleared;  // the continue clears the terminal and draws it whole
+  } cases[] = {
+      // What the program drew after its clear is all the terminal shows.
+      {"clear", true},
+      // Below the lines the terminal showed before: they stay, and the row
+      // the program waits on is drawn again where the terminal's cursor is.
+      {"below", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    Probe p({"keys", c.screen}, "C");
+    ASSERT_TRUE(p.started());
+    ASSERT_TRUE(p.expect("waiting> "));
+    ASSERT_TRUE(p.expect_terminal("waiting> "));
+    p.mark();
+    p.signal(SIGTSTP);
+    // Handed back, taken again, and the waiting row drawn again.
+    const char* first = c.cleared ? "\x1b[2J" : "\x1b[6n";
+    ASSERT_TRUE(p.expect_terminal("waiting> ")) << testing::PrintToString(p.terminal_since_mark());
+    const std::string since = p.terminal_since_mark();
+    std::size_t back = since.find("\x1b[0m\x1b[?25h");
+    ASSERT_NE(back, std::string::npos) << testing::PrintToString(since);
+    std::size_t redrawn = since.find(first, back);
+    ASSERT_NE(redrawn, std::string::npos) << testing::PrintToString(since);
+    EXPECT_NE(since.find("waiting> ", redrawn), std::string::npos) << testing::PrintToString(since);
+    if (!c.cleared) {
+      EXPECT_EQ(since.find("\x1b[2J"), std::string::npos) << testing::PrintToString(since);
+    }
+    EXPECT_FALSE(cooked(p.modes()));
+    p.send("a");
+    EXPECT_TRUE(p.expect("61 "));
+    p.send("q");
+    EXPECT_TRUE(WIFEXITED(p.finish()));
+  }
 }
 
 }  // namespace

@@ -326,3 +326,54 @@ TEST(Interactive, AResizeKeepsEveryLineShown) {
     EXPECT_EQ(pty.screen().dump(), before);
   }
 }
+
+// A stop (the shell's job control) and the continue where vcom waits after an
+// outside program: the lines shown before it stay, and what vcom waits on is
+// shown again where the terminal's cursor is now. (vcom runs as the
+// pseudo-terminal's session leader, whose stop the kernel discards: it goes
+// straight on, as after the shell's fg.)
+TEST(Interactive, AStopKeepsEveryLineShown) {
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string waiting;  // what shows once the command waits
+  } cases[] = {
+      {"prompt", "HOSTOUT\r", "C:\\>"},
+      {"pause", "JOB\r", "\x89\xbd\x82\xa9\x83\x4c\x81\x5b"},  // the PAUSE text's start, in Shift_JIS
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine m;
+    m.put_script("C/HOSTOUT.COM", "printf 'host one\\nhost two\\n'\n");
+    m.put("C/JOB.BAT", "@ECHO OFF\r\nECHO header\r\nHOSTOUT\r\nPAUSE\r\n");
+    vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
+    ASSERT_TRUE(pty.wait_screen("C:\\>"));
+    pty.send("ECHO mine\r");
+    ASSERT_TRUE(pty.wait_output("\nmine\r"));
+    ASSERT_TRUE(pty.wait_output("C:\\>"));
+    pty.mark();
+    pty.send(c.command);
+    ASSERT_TRUE(pty.wait_screen("host two"));
+    ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
+    pty.settle(100);
+    const std::string waiting_line = pty.screen().row(pty.screen().cursor_row());
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      pty.mark();
+      kill(pty.pid(), SIGTSTP);
+      // Handed back, then taken again: the terminal is asked where its cursor
+      // is now, and once it has answered the row vcom waits on is drawn again.
+      ASSERT_TRUE(pty.wait_terminal("\x1b[6n")) << pty.terminal_since_mark();
+      ASSERT_TRUE(pty.wait_terminal(c.waiting)) << pty.terminal_since_mark();
+      const std::string since = pty.terminal_since_mark();
+      EXPECT_LT(since.find("\x1b[0m\x1b[?25h"), since.find("\x1b[6n")) << since;
+      EXPECT_EQ(since.find("\x1b[2J"), std::string::npos) << since;
+      for (const char* shown : {"ECHO mine", "host one", "host two"})
+        EXPECT_GT(pty.screen().find(shown), 0) << shown << "\n" << pty.screen().dump();
+      EXPECT_EQ(pty.screen().row(pty.screen().cursor_row()), waiting_line) << pty.screen().dump();
+    }
+    // Still raw and reading: Return ends the PAUSE or runs the empty line.
+    pty.send("ECHO after\r");
+    EXPECT_TRUE(pty.wait_output("after")) << pty.screen().dump();
+  }
+}
