@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "dosrun/cpu_library.h"
@@ -94,7 +95,19 @@ struct Cpu {
   // a fault has been taken since the CPU last started (see forget_fault).
   uc_context* before_any_fault = nullptr;
   bool fault_taken = false;
+  // Rewritten code (see block_as_translated): what each block the CPU has run held
+  // when it last ran, by the linear address of its first byte; null where
+  // the library keeps track of rewritten code itself.
+  struct SeenBlock {
+    std::uint64_t head[2];  // its first 16 bytes (zeros past its end)
+    std::uint64_t rest;     // a hash of the bytes after them
+    std::uint32_t size;
+  };
+  SeenBlock* seen = nullptr;
+  std::uint32_t rewritten_from = 0, rewritten_to = 0;  // the blocks to translate anew
+  std::uint32_t rewrites = 0;                           // blocks dropped since all code was
   ~Cpu() {
+    std::free(seen);
     if (before_any_fault) lib->uc_context_free(before_any_fault);
     if (uc) lib->uc_close(uc);
     std::free(memory);
@@ -229,6 +242,88 @@ void serve_stub(uc_engine* uc, Cpu& c, std::uint8_t n) {
   lib->uc_emu_stop(uc);
 }
 
+// Rewritten code. Unicorn 2.1 loses track of a page's translated code once
+// a store into the page hits no code (a variable beside a loop): later
+// stores into it are not checked, and code they rewrite would run as it was
+// translated. So each block's bytes are compared, as it starts, with what
+// they were when it last ran (kept by its address): a block whose bytes
+// changed is stopped at its first instruction, where the CPU's
+// state is exact, and translated anew before it goes on. A check of every
+// store instead would make stores several times slower; this costs a
+// little on every block and nothing on stores. (What a block stores into
+// its own later instructions still runs as it was on that one turn.)
+constexpr std::uint32_t kTranslatedCodeBytes = 64u << 20;
+// About 500 bytes of the buffer go with each block translated anew.
+constexpr std::uint32_t kRewritesPerFlush = 32768;
+
+std::uint64_t load8(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The first N bytes of W (all of it from 8 on).
+std::uint64_t low_bytes(std::uint64_t w, std::uint32_t n) {
+  return n >= 8 ? w : w & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
+// The bytes of a block as kept for it: most blocks are short, and their
+// bytes are compared as they are; a longer one's bytes past the first 16 by
+// a hash.
+void block_bytes(const std::uint8_t* memory, std::uint64_t address, std::uint32_t size, Cpu::SeenBlock& out) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint32_t at = static_cast<std::uint32_t>(address % kMemBytes);
+  out.size = size;
+  out.rest = 0;
+  if (at + size + 8 <= kMemBytes) {
+    // Whole words, the last one cut to the block: this runs before every
+    // block, so no byte is copied one at a time.
+    const std::uint8_t* p = memory + at;
+    out.head[0] = low_bytes(load8(p), size);
+    out.head[1] = size > 8 ? low_bytes(load8(p + 8), size - 8) : 0;
+    std::uint64_t h = 0;
+    for (std::uint32_t i = 16; i < size; i += 8) {
+      h = (h ^ low_bytes(load8(p + i), size - i)) * kMul;
+      h ^= h >> 29;
+    }
+    out.rest = h;
+    return;
+  }
+  // Near or across the end of the first megabyte.
+  std::uint8_t head[16] = {};
+  std::uint64_t h = 0;
+  for (std::uint32_t i = 0; i < size; ++i) {
+    std::uint8_t b = memory[(at + i) % kMemBytes];
+    if (i < 16) head[i] = b;
+    else h = (h ^ b) * kMul;
+  }
+  std::memcpy(out.head, head, 16);
+  out.rest = h;
+}
+
+bool block_as_translated(Cpu& c, std::uint64_t address, std::uint32_t size) {
+  if (size == 0 || address >= kMemBytes + kWrapBytes) return true;
+  Cpu::SeenBlock& seen = c.seen[address];
+  Cpu::SeenBlock now;
+  block_bytes(c.memory, address, size, now);
+  if (seen.size == size && seen.head[0] == now.head[0] && seen.head[1] == now.head[1] && seen.rest == now.rest)
+    return true;
+  const bool first = seen.size == 0;
+  seen = now;
+  if (first) return true;
+  // Run before with other bytes (or another block begins here now): the
+  // translation may be of the old ones.
+  std::uint32_t from = static_cast<std::uint32_t>(address), to = from + size;
+  if (c.rewritten_to <= c.rewritten_from) {
+    c.rewritten_from = from;
+    c.rewritten_to = to;
+  } else {
+    c.rewritten_from = std::min(c.rewritten_from, from);
+    c.rewritten_to = std::max(c.rewritten_to, to);
+  }
+  return false;
+}
+
 // Called before every translated block runs, with the CPU's state exact at
 // the block's first instruction: the only place the CPU is stopped for the
 // end of a slice. (A stop from another thread, or one that lands while an
@@ -236,13 +331,17 @@ void serve_stub(uc_engine* uc, Cpu& c, std::uint8_t n) {
 // time after the resume: a long computation then goes wrong.) Each stub is a
 // block of its own, a lone IRET that is only ever reached by a far jump, call
 // or return, so the stubs need no hook on every instruction either.
-void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t, void* user) {
+void on_block(uc_engine* uc, std::uint64_t address, std::uint32_t size, void* user) {
   Cpu& c = *static_cast<Cpu*>(user);
   std::uint64_t stub = address - Memory::lin(kBiosSeg, 0);
   if (stub < kStubCount) {
     // A stop here would serve the call a second time when the CPU goes on
     // at the stub: the slice ends at the next block instead.
     serve_stub(uc, c, static_cast<std::uint8_t>(stub));
+    return;
+  }
+  if (c.seen && !block_as_translated(c, address, size)) {
+    lib->uc_emu_stop(uc);
     return;
   }
   if (c.slice_over.load(std::memory_order_relaxed) && c.slice_over.exchange(false)) lib->uc_emu_stop(uc);
@@ -470,6 +569,23 @@ int run_program(const Launch& launch) {
     return m.exit_code;
   }
   uc_engine* uc = cpu.uc;
+  // Unicorn 2.0 checks every store for rewritten code itself (slowly);
+  // from 2.1 the machine looks at each block (see block_as_translated).
+  unsigned major = 0, minor = 0;
+  lib->uc_version(&major, &minor);
+  if (major > 2 || (major == 2 && minor >= 1)) {
+    // calloc: the pages are the system's zeros until a block lands there.
+    cpu.seen = static_cast<Cpu::SeenBlock*>(std::calloc(kMemBytes + kWrapBytes, sizeof(Cpu::SeenBlock)));
+    if (!cpu.seen) {
+      m.stop("the CPU's record of code could not be made");
+      return m.exit_code;
+    }
+    // Code translated anew goes on after the old in the library's buffer,
+    // which is dropped whole only when it is full: a program rewriting its
+    // code in a loop would fill the library's default of a gigabyte. A
+    // megabyte of 8086 code translates into far less than this.
+    lib->uc_ctl(uc, UC_CTL_WRITE(UC_CTL_TCG_BUFFER_SIZE, 1), static_cast<std::uint32_t>(kTranslatedCodeBytes));
+  }
   std::uint32_t text_begin, text_end;
   text_memory_window(text_begin, text_end);
   lib->uc_mem_map_ptr(uc, 0, kVideoStart, UC_PROT_ALL, cpu.memory);
@@ -556,6 +672,20 @@ int run_program(const Launch& launch) {
     if (cpu.fault_taken) {
       cpu.fault_taken = false;
       forget_fault(cpu);
+    }
+    if (cpu.rewritten_to > cpu.rewritten_from) {
+      // The blocks are dropped one by one, and now and then all translated
+      // code at once: the library reuses its buffer only when all of it is
+      // dropped, and fails when it fills up.
+      if (++cpu.rewrites < kRewritesPerFlush) {
+        m.code_changed(cpu.rewritten_from % kMemBytes, cpu.rewritten_to % kMemBytes > cpu.rewritten_from % kMemBytes
+                                                         ? cpu.rewritten_to % kMemBytes
+                                                         : kMemBytes);
+      } else {
+        lib->uc_ctl(uc, UC_CTL_WRITE(UC_CTL_TB_FLUSH, 0));
+        cpu.rewrites = 0;
+      }
+      cpu.rewritten_from = cpu.rewritten_to = 0;
     }
     if (m.child_stopped) {  // a fault of a child: its parent goes on
       read_regs(uc, r);

@@ -64,11 +64,11 @@ LONG_CASES = [
     ("long: stores into its own page", ["OWNPAGE.COM"], {}, "OWNPAGE 3000 > R.TXT", []),
     ("long: stores into a far segment", ["FARSEG.COM"], {}, "FARSEG 2000 > R.TXT", []),
     ("long: divide errors taken by its own handler", ["DIVIDE.COM"], {}, "DIVIDE 1000 > R.TXT", []),
-    # Different on Unicorn 2.1.1, whose stores stop being checked for
-    # rewritten code (docs/dosrun.md): left in so that the fault shows.
+    # Unicorn 2.1 stops checking stores for rewritten code; the machine
+    # checks each block instead (docs/dosrun.md).
     ("long: code that rewrites itself", ["PATCH.COM"], {}, "PATCH 100 > R.TXT", []),
     ("long: arithmetic and the flags it defines", ["ARITH.COM"], {}, "ARITH 300 > R.TXT", []),
-    # It rewrites an instruction too: different on Unicorn 2.1.1 as PATCH is.
+    # It rewrites an instruction too.
     ("long: far calls, own interrupt, other stack", ["MIXED.COM"], {}, "MIXED 2000 > R.TXT", []),
     ("long: string instructions across segment ends", ["STRWRAP.COM"], {}, "STRWRAP 3000 > R.TXT", []),
 ]

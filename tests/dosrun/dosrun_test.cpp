@@ -658,7 +658,14 @@ INSTANTIATE_TEST_SUITE_P(
         // the CPU library keeps the first as pending, would make the second
         // a double fault and spin on the third (src/dosrun/cpu.cpp).
         LongRun{"DivideErrorsTakenByItsOwnHandler", "DIVIDE", false, false, 1000, "",
-                [](unsigned n, const std::string&) { return divide_faults(n); }}),
+                [](unsigned n, const std::string&) { return divide_faults(n); }},
+        // An instruction rewritten 1000 times a round with a store beside the
+        // code in between, after which the CPU library stops seeing the
+        // rewrites (src/dosrun/cpu.cpp, block_as_translated).
+        LongRun{"CodeThatRewritesItself", "PATCH", false, false, 150, "",
+                [](unsigned n, const std::string&) {
+                  return hex_digits((n * 500500u) & 0xFFFF, 4) + " 0001";
+                }}),
     long_run_name);
 
 TEST(DosPrograms, DeviceNamesAreTheSameForTheCommandProcessorAndADosProgram) {
