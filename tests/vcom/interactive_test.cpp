@@ -285,33 +285,53 @@ TEST(Interactive, MorePagesByTheRowsTheTerminalShows) {
   }
 }
 
+namespace {
+
+// Where the command processor waits after an outside program: at the
+// prompt, and at a job's PAUSE after its header. Both start from a line of
+// vcom's own, then the outside program's two lines.
+struct WaitCase {
+  const char* name;
+  std::string command;
+  std::string waiting;  // what shows once the command waits
+};
+const WaitCase kWaitCases[] = {
+    {"prompt", "HOSTOUT\r", "C:\\>"},
+    {"pause", "JOB\r", "\x89\xbd\x82\xa9\x83\x4c\x81\x5b"},  // the PAUSE text's start, in Shift_JIS
+};
+
+void prepare_wait(TestMachine& m) {
+  m.put_script("C/HOSTOUT.COM", "printf 'host one\\nhost two\\n'\n");
+  m.put("C/JOB.BAT", "@ECHO OFF\r\nECHO header\r\nHOSTOUT\r\nPAUSE\r\n");
+}
+
+// Types vcom's own line, then the case's command, and returns once vcom
+// waits with the outside program's lines on the screen.
+void bring_to_wait(vt::PtyDriver& pty, const WaitCase& c) {
+  ASSERT_TRUE(pty.wait_screen("C:\\>"));
+  pty.send("ECHO mine\r");
+  ASSERT_TRUE(pty.wait_output("\nmine\r"));
+  ASSERT_TRUE(pty.wait_output("C:\\>"));
+  pty.mark();
+  pty.send(c.command);
+  ASSERT_TRUE(pty.wait_screen("host two"));
+  ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
+  pty.settle(100);
+}
+
+}  // namespace
+
 // A size change keeps what the terminal shows: an outside program's lines,
 // the command processor's own from before it, at the prompt and at a PAUSE;
 // only what the command processor drew since is drawn again.
 TEST(Interactive, AResizeKeepsEveryLineShown) {
-  struct Case {
-    const char* name;
-    std::string command;
-    std::string waiting;  // what shows once the command waits
-  } cases[] = {
-      {"prompt", "HOSTOUT\r", "C:\\>"},
-      {"pause", "JOB\r", "\x89\xbd\x82\xa9\x83\x4c\x81\x5b"},  // the PAUSE text's start, in Shift_JIS
-  };
-  for (const Case& c : cases) {
+  for (const WaitCase& c : kWaitCases) {
     SCOPED_TRACE(c.name);
     TestMachine m;
-    m.put_script("C/HOSTOUT.COM", "printf 'host one\\nhost two\\n'\n");
-    m.put("C/JOB.BAT", "@ECHO OFF\r\nECHO header\r\nHOSTOUT\r\nPAUSE\r\n");
+    prepare_wait(m);
     vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
-    ASSERT_TRUE(pty.wait_screen("C:\\>"));
-    pty.send("ECHO mine\r");
-    ASSERT_TRUE(pty.wait_output("\nmine\r"));
-    ASSERT_TRUE(pty.wait_output("C:\\>"));
-    pty.mark();
-    pty.send(c.command);
-    ASSERT_TRUE(pty.wait_screen("host two"));
-    ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
-    pty.settle(100);
+    bring_to_wait(pty, c);
+    if (HasFatalFailure()) return;
     const std::string before = pty.screen().dump();
     for (auto [rows, cols] : {std::pair{30, 100}, std::pair{24, 80}, std::pair{25, 80}}) {
       SCOPED_TRACE(rows);
@@ -333,29 +353,13 @@ TEST(Interactive, AResizeKeepsEveryLineShown) {
 // pseudo-terminal's session leader, whose stop the kernel discards: it goes
 // straight on, as after the shell's fg.)
 TEST(Interactive, AStopKeepsEveryLineShown) {
-  struct Case {
-    const char* name;
-    std::string command;
-    std::string waiting;  // what shows once the command waits
-  } cases[] = {
-      {"prompt", "HOSTOUT\r", "C:\\>"},
-      {"pause", "JOB\r", "\x89\xbd\x82\xa9\x83\x4c\x81\x5b"},  // the PAUSE text's start, in Shift_JIS
-  };
-  for (const Case& c : cases) {
+  for (const WaitCase& c : kWaitCases) {
     SCOPED_TRACE(c.name);
     TestMachine m;
-    m.put_script("C/HOSTOUT.COM", "printf 'host one\\nhost two\\n'\n");
-    m.put("C/JOB.BAT", "@ECHO OFF\r\nECHO header\r\nHOSTOUT\r\nPAUSE\r\n");
+    prepare_wait(m);
     vt::PtyDriver pty({VCOM_PATH}, {{"VORN_MACHINE", m.dir()}, {"LANG", "C"}});
-    ASSERT_TRUE(pty.wait_screen("C:\\>"));
-    pty.send("ECHO mine\r");
-    ASSERT_TRUE(pty.wait_output("\nmine\r"));
-    ASSERT_TRUE(pty.wait_output("C:\\>"));
-    pty.mark();
-    pty.send(c.command);
-    ASSERT_TRUE(pty.wait_screen("host two"));
-    ASSERT_TRUE(pty.wait_output(c.waiting)) << pty.screen().dump();
-    pty.settle(100);
+    bring_to_wait(pty, c);
+    if (HasFatalFailure()) return;
     const std::string waiting_line = pty.screen().row(pty.screen().cursor_row());
     for (int round = 1; round <= 2; ++round) {
       SCOPED_TRACE(round);
