@@ -22,7 +22,7 @@ using vt::utf8;
 class TempMachine : public vt::Machine {
  public:
   explicit TempMachine(const std::string& settings = "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\BIN\n")
-      : vt::Machine(vt::MachineSpec{"vorn-machine-test", {"A", "C", "D"}, settings, false}) {
+      : vt::Machine(vt::MachineLayout{"vorn-machine-test", {"A", "C", "D"}, settings, false}) {
     unsetenv("VORN_DOSENV");
     dos::open_machine(dir());
   }

@@ -23,12 +23,12 @@ std::string temp_dir(const std::string& prefix) {
   return templ;
 }
 
-std::string make_machine(const MachineSpec& spec) {
-  const std::string dir = spec.at.empty() ? temp_dir(spec.prefix) : spec.at;
+std::string make_machine(const MachineLayout& layout) {
+  const std::string dir = layout.at.empty() ? temp_dir(layout.prefix) : layout.at;
   fs::create_directories(dir);
-  for (const std::string& f : spec.folders) fs::create_directories(dir + "/" + f);
-  write_file(dir + "/machine.cfg", spec.settings);
-  if (spec.command_processor) {
+  for (const std::string& f : layout.folders) fs::create_directories(dir + "/" + f);
+  write_file(dir + "/machine.cfg", layout.settings);
+  if (layout.command_processor) {
     fs::create_directories(dir + "/C");
     fs::copy_file(bin_dir() + "/vcom", dir + "/C/COMMAND.COM");
   }

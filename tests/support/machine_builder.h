@@ -1,7 +1,7 @@
 // Machines for tests, made one way. A machine is a host directory: one folder
 // per drive letter, machine.cfg, and whatever a test puts on its drives.
 //   temp_dir()          an empty temporary directory
-//   make_machine(spec)  a small machine of the folders and settings a test names
+//   make_machine(layout) a small machine of the folders and settings a test names
 //   fresh_machine()     a machine as a user gets it (vornrun --init)
 // Machine owns one and removes it; TempMachine of the machine tests and the
 // command processor's TestMachine are Machines too.
@@ -17,7 +17,7 @@ namespace vt {
 // A new empty directory under $TMPDIR (else /tmp), named PREFIX-XXXXXX.
 std::string temp_dir(const std::string& prefix = "vorn-test");
 
-struct MachineSpec {
+struct MachineLayout {
   std::string prefix = "vorn-machine";
   // Host folders to make, drives and folders on them ("C", "C/LSIC86/BIN").
   std::vector<std::string> folders = {"C"};
@@ -29,14 +29,14 @@ struct MachineSpec {
   std::string at = "";
 };
 
-std::string make_machine(const MachineSpec& spec);
+std::string make_machine(const MachineLayout& layout);
 
 // Made by the built vornrun from the build's template; throws when it cannot be.
 std::string fresh_machine();
 
 class Machine {
  public:
-  explicit Machine(const MachineSpec& spec = {}) : dir_(make_machine(spec)) {}
+  explicit Machine(const MachineLayout& layout = {}) : dir_(make_machine(layout)) {}
   explicit Machine(std::string dir) : dir_(std::move(dir)) {}  // takes DIR over
   ~Machine();
   Machine(const Machine&) = delete;

@@ -16,8 +16,8 @@ namespace vcomtest {
 
 namespace {
 
-vt::MachineSpec spec(const std::vector<std::string>& extra_settings) {
-  vt::MachineSpec m{"vcom-test", {"C", "D", "C/BIN"}, "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\BIN\n", true};
+vt::MachineLayout layout_of(const std::vector<std::string>& extra_settings) {
+  vt::MachineLayout m{"vcom-test", {"C", "D", "C/BIN"}, "set COMSPEC=C:\\COMMAND.COM\nset PATH=C:\\BIN\n", true};
   for (const auto& s : extra_settings) m.settings += s + "\n";
   return m;
 }
@@ -29,7 +29,7 @@ const std::string& vcom_path() {
 
 }  // namespace
 
-TestMachine::TestMachine(const std::vector<std::string>& extra_settings) : vt::Machine(spec(extra_settings)) {}
+TestMachine::TestMachine(const std::vector<std::string>& extra_settings) : vt::Machine(layout_of(extra_settings)) {}
 
 void TestMachine::put_script(const std::string& rel, const std::string& body) const {
   put(rel, "#!/bin/sh\n" + body);
