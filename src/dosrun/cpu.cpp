@@ -104,8 +104,8 @@ struct Cpu {
     std::uint32_t size;
   };
   SeenBlock* seen = nullptr;
-  std::uint32_t rewritten_from = 0, rewritten_to = 0;  // the blocks to translate anew
-  std::uint32_t rewrites = 0;                           // blocks dropped since all code was
+  std::uint32_t rewritten_from = 0, rewritten_to = 0;  // the block to translate anew
+  std::uint32_t rewrites = 0;  // blocks dropped one by one since all code last was
   ~Cpu() {
     std::free(seen);
     if (before_any_fault) lib->uc_context_free(before_any_fault);
@@ -312,15 +312,11 @@ bool block_as_translated(Cpu& c, std::uint64_t address, std::uint32_t size) {
   seen = now;
   if (first) return true;
   // Run before with other bytes (or another block begins here now): the
-  // translation may be of the old ones.
-  std::uint32_t from = static_cast<std::uint32_t>(address), to = from + size;
-  if (c.rewritten_to <= c.rewritten_from) {
-    c.rewritten_from = from;
-    c.rewritten_to = to;
-  } else {
-    c.rewritten_from = std::min(c.rewritten_from, from);
-    c.rewritten_to = std::max(c.rewritten_to, to);
-  }
+  // translation may be of the old ones. The CPU stops here, so this is the
+  // one block to drop; code_changed drops it at its alias above the first
+  // megabyte too.
+  c.rewritten_from = static_cast<std::uint32_t>(address % kMemBytes);
+  c.rewritten_to = std::min(c.rewritten_from + size, kMemBytes);
   return false;
 }
 
@@ -678,9 +674,7 @@ int run_program(const Launch& launch) {
       // code at once: the library reuses its buffer only when all of it is
       // dropped, and fails when it fills up.
       if (++cpu.rewrites < kRewritesPerFlush) {
-        m.code_changed(cpu.rewritten_from % kMemBytes, cpu.rewritten_to % kMemBytes > cpu.rewritten_from % kMemBytes
-                                                         ? cpu.rewritten_to % kMemBytes
-                                                         : kMemBytes);
+        m.code_changed(cpu.rewritten_from, cpu.rewritten_to);
       } else {
         lib->uc_ctl(uc, UC_CTL_WRITE(UC_CTL_TB_FLUSH, 0));
         cpu.rewrites = 0;
