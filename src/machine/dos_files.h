@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,6 +41,13 @@ inline bool host_read_only(const std::string& host_path) {
   struct stat st;
   if (::stat(host_path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return true;
   return ::access(host_path.c_str(), W_OK) != 0;
+}
+
+// True when the host file system described by VS has no block left for this
+// process. Root may write into the blocks kept back for it, so for root it is
+// full only when none is left at all.
+inline bool host_disk_full(const struct statvfs& vs) {
+  return vs.f_blocks > 0 && (::geteuid() == 0 ? vs.f_bfree : vs.f_bavail) == 0;
 }
 
 // What an open does when the file is there, and when it is not.

@@ -102,11 +102,7 @@ void Redirector::finish(Shell& sh) {
   if (!out_is_file_ || own_out_ < 0) return;
   bool full = out_errno_ == ENOSPC || out_errno_ == EDQUOT;
   struct statvfs vs;
-  // Root may write into the blocks kept back for it: for root the drive is
-  // full only when none is left at all.
-  if (!full && ::fstatvfs(own_out_, &vs) == 0 && vs.f_blocks > 0 &&
-      (::geteuid() == 0 ? vs.f_bfree : vs.f_bavail) == 0)
-    full = true;
+  if (!full && ::fstatvfs(own_out_, &vs) == 0 && dos::host_disk_full(vs)) full = true;
   if (full) sh.error(msg::kDiskFull);
 }
 

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "machine/dos_files.h"
+
 namespace fs = std::filesystem;
 
 namespace vornrun {
@@ -76,8 +78,7 @@ std::string own_dir() {
 
 bool disk_full(const std::string& dir) {
   struct statvfs vs;
-  if (::statvfs(dir.c_str(), &vs) != 0) return false;
-  return (::geteuid() == 0 ? vs.f_bfree : vs.f_bavail) == 0;
+  return ::statvfs(dir.c_str(), &vs) == 0 && dos::host_disk_full(vs);
 }
 
 }  // namespace
