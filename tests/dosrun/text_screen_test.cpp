@@ -35,19 +35,41 @@ struct ScreenFile {
   }
   unsigned byte(std::size_t at) const { return static_cast<unsigned char>(bytes.at(at)); }
   static constexpr std::size_t kReads = 8, kBda = kReads + 12, kMemory = kBda + 6;
-  char ch(int row, int col) const { return bytes.at(kMemory + static_cast<std::size_t>((row * 80 + col) * 2)); }
-  unsigned attr(int row, int col) const { return byte(kMemory + static_cast<std::size_t>((row * 80 + col) * 2) + 1); }
 };
 
 constexpr std::size_t kScreenFileSize = ScreenFile::kMemory + 23 * 80 * 2;
 
+// Puts the test program PROGRAM.COM into C:\WORK and makes that the current
+// directory, where the program leaves what it read back.
+void put_in_work(TestMachine& m, const std::string& program) {
+  m.mkdir("C/WORK");
+  fs::copy_file(Programs::get().path(program + ".COM"), m.host("C/WORK/" + program + ".COM"));
+  m.put("state.cfg", "");
+  m.line("CD \\WORK");
+}
+
+// A cell the text memory should hold.
+struct Cell {
+  int row, col;
+  char ch;
+  unsigned attr;
+  const char* what = "";
+};
+
+// Checks CELLS in DUMP, a copy of 80-column text memory (character and
+// attribute pairs) from offset AT.
+void expect_cells(const std::string& dump, std::size_t at, const std::vector<Cell>& cells) {
+  for (const Cell& c : cells) {
+    const std::size_t i = at + static_cast<std::size_t>((c.row * 80 + c.col) * 2);
+    EXPECT_EQ(dump.at(i), c.ch) << c.what << " (" << c.row << "," << c.col << ")";
+    EXPECT_EQ(static_cast<unsigned char>(dump.at(i + 1)), c.attr) << c.what << " (" << c.row << "," << c.col << ")";
+  }
+}
+
 TEST(TextScreen, WhatIsDrawnReadsBackThroughTheMemoryAndTheBios) {
   NEED_PROGRAMS();
   TestMachine m;
-  m.mkdir("C/WORK");
-  fs::copy_file(Programs::get().path("VIDEO.COM"), m.host("C/WORK/VIDEO.COM"));
-  m.put("state.cfg", "");
-  m.line("CD \\WORK");
+  put_in_work(m, "VIDEO");
   Result r = m.line("VIDEO");
   ASSERT_EQ(r.status, 0) << r.out;
   ScreenFile f{m.get("C/WORK/SCREEN.DAT")};
@@ -66,12 +88,7 @@ TEST(TextScreen, WhatIsDrawnReadsBackThroughTheMemoryAndTheBios) {
   EXPECT_EQ(f.word(ScreenFile::kBda + 3), 0x1120u);  // where the last AH=02h put it
   EXPECT_EQ(f.byte(ScreenFile::kBda + 5), 24u);
 
-  struct Case {
-    int row, col;
-    char ch;
-    unsigned attr;
-    const char* what;
-  } cases[] = {
+  const std::vector<Cell> cells = {
       {0, 0, 'D', 0x07, "DOS output in the normal colour"},
       {0, 9, 't', 0x07, "its last letter"},
       {0, 10, ' ', 0x07, "behind it"},
@@ -113,35 +130,23 @@ TEST(TextScreen, WhatIsDrawnReadsBackThroughTheMemoryAndTheBios) {
       {21, 0, ' ', 0x30, "a blanked window"},
       {22, 79, ' ', 0x30, "to its last cell"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(f.ch(c.row, c.col), c.ch) << c.what << " (" << c.row << "," << c.col << ")";
-    EXPECT_EQ(f.attr(c.row, c.col), c.attr) << c.what << " (" << c.row << "," << c.col << ")";
-  }
+  expect_cells(f.bytes, ScreenFile::kMemory, cells);
 }
 
 TEST(TextScreen, WindowsScrollAtTheirBounds) {
   NEED_PROGRAMS();
   TestMachine m;
-  m.mkdir("C/WORK");
-  fs::copy_file(Programs::get().path("SCROLL.COM"), m.host("C/WORK/SCROLL.COM"));
-  m.put("state.cfg", "");
-  m.line("CD \\WORK");
+  put_in_work(m, "SCROLL");
   Result r = m.line("SCROLL +");
   ASSERT_EQ(r.status, 0) << r.out;
   std::string d = m.get("C/WORK/SCROLL.DAT");
   ASSERT_EQ(d.size(), 25u * 80 * 2 + 2);
-  auto ch = [&](int row, int col) { return d[static_cast<std::size_t>((row * 80 + col) * 2)]; };
   auto attr = [&](int row, int col) {
     return static_cast<unsigned>(static_cast<unsigned char>(d[static_cast<std::size_t>((row * 80 + col) * 2 + 1)]));
   };
   // Rows as the program leaves them: its last teletype moved the whole
   // screen up by one, so each window stands a row higher than it was drawn.
-  struct Case {
-    int row, col;
-    char ch;
-    unsigned attr;
-    const char* what;
-  } cases[] = {
+  const std::vector<Cell> cells = {
       {0, 0, ' ', 0x1F, "up by one below the height: the rows that came in"},
       {1, 9, ' ', 0x1F, "  to the window's right column"},
       {1, 10, ' ', 0x07, "  right of the window"},
@@ -173,10 +178,7 @@ TEST(TextScreen, WindowsScrollAtTheirBounds) {
       {24, 0, ' ', 0x07, "the new last row, in the colour of the cell the cursor was on"},
       {24, 79, ' ', 0x07, "  to its end"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ch(c.row, c.col), c.ch) << c.what << " (" << c.row << "," << c.col << ")";
-    EXPECT_EQ(attr(c.row, c.col), c.attr) << c.what << " (" << c.row << "," << c.col << ")";
-  }
+  expect_cells(d, 0, cells);
   // The window whose top is below its bottom changed nothing.
   for (int row = 0; row < 25; ++row)
     for (int col = 0; col < 80; ++col) ASSERT_NE(attr(row, col), 0x4Fu) << row << "," << col;
@@ -188,27 +190,16 @@ TEST(TextScreen, WindowsScrollAtTheirBounds) {
 TEST(TextScreen, DosOutputTakesTheColourOfTheScreen) {
   NEED_PROGRAMS();
   TestMachine m;
-  m.mkdir("C/WORK");
-  fs::copy_file(Programs::get().path("COLOUR.COM"), m.host("C/WORK/COLOUR.COM"));
-  m.put("state.cfg", "");
-  m.line("CD \\WORK");
+  put_in_work(m, "COLOUR");
   Result r = m.line("COLOUR");
   ASSERT_EQ(r.status, 0) << r.out;
   std::string d = m.get("C/WORK/COLOUR.DAT");
   ASSERT_EQ(d.size(), 4u * 80 * 2);
-  struct Case {
-    int row, col;
-    char ch;
-    unsigned attr;
-  } cases[] = {
-      {1, 1, ' ', 0x1F}, {1, 2, 'd', 0x1F}, {1, 10, 'Z', 0x1F}, {1, 11, ' ', 0x1F},
-      {2, 0, 'r', 0x1F}, {2, 79, ' ', 0x1F}, {3, 0, 'r', 0x07}, {3, 8, 'e', 0x07},
-  };
-  for (const auto& c : cases) {
-    std::size_t at = static_cast<std::size_t>((c.row * 80 + c.col) * 2);
-    EXPECT_EQ(d[at], c.ch) << c.row << "," << c.col;
-    EXPECT_EQ(static_cast<unsigned char>(d[at + 1]), c.attr) << c.row << "," << c.col;
-  }
+  expect_cells(d, 0,
+               {
+                   {1, 1, ' ', 0x1F}, {1, 2, 'd', 0x1F}, {1, 10, 'Z', 0x1F}, {1, 11, ' ', 0x1F},
+                   {2, 0, 'r', 0x1F}, {2, 79, ' ', 0x1F}, {3, 0, 'r', 0x07}, {3, 8, 'e', 0x07},
+               });
 }
 
 // Each machine has its own text memory and video BIOS; the other's are
@@ -229,10 +220,7 @@ TEST(TextScreen, EachMachineHasItsOwnTextMemoryAndBios) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.setting) + " " + c.program);
     TestMachine m({c.setting});
-    m.mkdir("C/WORK");
-    fs::copy_file(Programs::get().path(std::string(c.program) + ".COM"), m.host("C/WORK/" + std::string(c.program) + ".COM"));
-    m.put("state.cfg", "");
-    m.line("CD \\WORK");
+    put_in_work(m, c.program);
     Result r = m.line(c.program, "xy");  // the two keys PC98 waits for
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_EQ(r.out.substr(0, std::string(c.out).size()), c.out);
